@@ -1,0 +1,3 @@
+namespace kerbwright::mirrorlet {
+const char* executable_name() { return "mirrorlet.exe"; }
+}
