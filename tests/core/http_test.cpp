@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <thread>
 
 #include "core/net.hpp"
 #include "loopback_server.hpp"
+#include "scratch_dir.hpp"
+
+extern char** environ;
 
 namespace ac_core::http {
 namespace {
@@ -133,6 +142,67 @@ TEST_F(HttpClient, jobs_run_through_the_web_runner) {
     });
     ASSERT_TRUE(result) << result.message();
     EXPECT_EQ(*result, "hello");
+}
+
+// A TLS server with a self-signed certificate on a loopback port, run by the openssl tool.
+class SelfSignedServer {
+public:
+    SelfSignedServer() : port_(LoopbackServer::closed_port()) {
+        const std::string key = (dir_.path() / "key.pem").string(),
+                          cert = (dir_.path() / "cert.pem").string();
+        if (spawn_and_wait({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days",
+                            "1", "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert}) != 0)
+            return;
+        pid_ = spawn({"openssl", "s_server", "-quiet", "-www", "-accept",
+                      "127.0.0.1:" + std::to_string(port_), "-cert", cert, "-key", key});
+    }
+    ~SelfSignedServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool started() const { return pid_ > 0; }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    static pid_t spawn(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&quiet);
+        return pid;
+    }
+    static int spawn_and_wait(std::vector<std::string> args) {
+        pid_t pid = spawn(std::move(args));
+        int status = -1;
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    kw_test::ScratchDir dir_;
+    std::uint16_t port_;
+    pid_t pid_ = -1;
+};
+
+TEST(HttpTls, a_certificate_nobody_vouches_for_is_refused) {
+    SelfSignedServer server;
+    if (!server.started()) GTEST_SKIP() << "the openssl tool is not available";
+    auto c = client(options(5s));
+    // The server needs a moment to listen; until then the connection is refused.
+    Result<Response> r = fail("not tried");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        r = c.get(server.url());
+        if (r || r.message().find("certificate") != std::string::npos) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(r) << "a self-signed certificate was accepted";
+    EXPECT_NE(r.message().find("certificate"), std::string::npos) << r.message();
 }
 
 }  // namespace
