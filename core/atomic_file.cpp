@@ -6,45 +6,12 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/util/utf8.hpp"
+
 namespace ac_core::atomic_file {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Each ill-formed sequence becomes one U+FFFD, as a lossy UTF-8 reading does.
-std::string utf8_lossy(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out += s[i++];
-            continue;
-        }
-        int need = 0;
-        unsigned lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) need = 1;
-        else if (b == 0xE0) need = 2, lo = 0xA0;
-        else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) need = 2;
-        else if (b == 0xED) need = 2, hi = 0x9F;
-        else if (b == 0xF0) need = 3, lo = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3) need = 3;
-        else if (b == 0xF4) need = 3, hi = 0x8F;
-        std::size_t j = i + 1;
-        int got = 0;
-        while (got < need && j < s.size()) {
-            const auto c = static_cast<unsigned char>(s[j]);
-            if (c < lo || c > hi) break;
-            lo = 0x80, hi = 0xBF;
-            ++j, ++got;
-        }
-        if (need > 0 && got == need) out.append(s.substr(i, j - i));
-        else out += "\xEF\xBF\xBD";
-        i = need > 0 ? j : i + 1;
-    }
-    return out;
-}
 
 // "dir/name/" names "dir/name", as it does for the rest of the system.
 fs::path without_trailing_separators(const fs::path& p) {
@@ -107,7 +74,7 @@ fs::path temp_path(const fs::path& target, long pid) {
     const fs::path t = without_trailing_separators(target);
     std::string name = t.filename().native();
     if (name.empty() || name == "." || name == "..") name = "tmp";
-    else name = utf8_lossy(name);
+    else name = utf8::lossy(name);
     return folder_of(t) / ("." + name + "." + std::to_string(pid) + ".tmp");
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/config.hpp"
+#include "core/util/utf8.hpp"
 
 namespace ac_core::config {
 namespace {
@@ -34,7 +35,7 @@ Result<std::string> read_text(const fs::path& file) {
         text.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (!json::valid_utf8(text)) return fail("stream did not contain valid UTF-8");
+    if (!utf8::valid(text)) return fail("stream did not contain valid UTF-8");
     return text;
 }
 
@@ -47,11 +48,7 @@ Result<AppConfig> parse(std::string_view text, const fs::path& dir) {
 Result<std::string> dump(const AppConfig& c, bool pretty) {
     auto v = c.to_json();
     if (!v) return v.error();
-    try {
-        return pretty ? json::dump_pretty(*v) : json::dump_compact(*v);
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
+    return pretty ? json::checked_dump_pretty(*v) : json::checked_dump_compact(*v);
 }
 
 Result<AppConfig> save_defaults(const fs::path& dir) {
