@@ -1,11 +1,7 @@
 #include "core/steam.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <set>
 
 #include "core/util/read_file.hpp"
@@ -22,27 +18,6 @@ constexpr std::array STEAM_ROOTS{
     ".var/app/com.valvesoftware.Steam/data/Steam",
     "snap/steam/common/.local/share/Steam",
 };
-
-std::string env_value(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-Path password_db_home() {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        int rc = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (rc == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (rc != 0 || !found || !found->pw_dir) return {};
-        return Path(found->pw_dir);
-    }
-}
 
 bool path_exists(const Path& p) {
     std::error_code ec;
@@ -104,12 +79,16 @@ std::optional<Path> documents_entry(std::string_view line, const Path& home) {
 
 }  // namespace
 
-HostEnv HostEnv::current() {
-    HostEnv env;
-    std::string home = env_value("HOME");
-    env.home = home.empty() ? password_db_home() : Path(home);
-    env.xdg_config_home = env_value("XDG_CONFIG_HOME");
-    return env;
+HostEnv HostEnv::from(const config::HostEnv& env) {
+    auto var = [&](std::string_view name) {
+        return env.var ? env.var(name).value_or(std::string()) : std::string();
+    };
+    HostEnv host;
+    std::string home = var("HOME");
+    if (home.empty() && env.passwd_home) home = env.passwd_home().value_or(std::string());
+    host.home = home;
+    host.xdg_config_home = var("XDG_CONFIG_HOME");
+    return host;
 }
 
 std::vector<Path> parse_library_folders(std::string_view text) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config.hpp"
+
 namespace ac_core::steam {
 
 using Path = std::filesystem::path;
@@ -18,8 +20,10 @@ struct HostEnv {
     // XDG_CONFIG_HOME as set (empty when unset); only an absolute value is used.
     std::string xdg_config_home;
 
-    // HOME when set and not empty, else the password database's entry for the real user.
-    static HostEnv current();
+    // The home directory as the program directory finds it: HOME when set and not empty, else
+    // the password database's entry for the real user.
+    static HostEnv from(const config::HostEnv& env);
+    static HostEnv current() { return from(config::HostEnv::real()); }
 };
 
 std::vector<Path> libraries(const HostEnv& env);

@@ -34,6 +34,32 @@ TEST(SteamPaths, repeats_go_and_first_places_stay) {
     EXPECT_EQ(dedup_keeping_order(in), out);
 }
 
+TEST(SteamEnv, home_is_found_as_for_the_program_directory) {
+    struct Case {
+        std::optional<std::string> home, passwd;
+        Path expected;
+    };
+    const Case cases[] = {
+        {"/home/u", "/home/pw", "/home/u"},
+        {"", "/home/pw", "/home/pw"},
+        {std::nullopt, "/home/pw", "/home/pw"},
+        {"", std::nullopt, ""},
+        {std::nullopt, "", ""},
+    };
+    for (const auto& c : cases) {
+        config::HostEnv env;
+        env.var = [&](std::string_view name) -> std::optional<std::string> {
+            if (name == "HOME") return c.home;
+            if (name == "XDG_CONFIG_HOME") return "/srv/cfg";
+            return std::nullopt;
+        };
+        env.passwd_home = [&] { return c.passwd; };
+        auto host = HostEnv::from(env);
+        EXPECT_EQ(host.home, c.expected) << c.home.value_or("(unset)");
+        EXPECT_EQ(host.xdg_config_home, "/srv/cfg");
+    }
+}
+
 class SteamHome : public ::testing::Test {
 protected:
     HostEnv env() const { return HostEnv{home_.path(), xdg_}; }
