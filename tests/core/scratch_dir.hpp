@@ -1,49 +1,29 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything in it.
-#include <unistd.h>
-
-#include <atomic>
+// A temporary folder that also builds small trees: files and folders at relative paths.
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <string_view>
+
+#include "temp_dir.hpp"
 
 namespace kw_test {
 
-class ScratchDir {
+class ScratchDir : public TempDir {
 public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("kw-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
     // Writes `bytes` to `relative`, creating the folders on the way; returns the full path.
     std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) const {
-        auto full = path_ / relative;
+        auto full = path() / relative;
         std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        std::ofstream(full, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), std::streamsize(bytes.size()));
         return full;
     }
 
     std::filesystem::path mkdir(const std::filesystem::path& relative) const {
-        auto full = path_ / relative;
+        auto full = path() / relative;
         std::filesystem::create_directories(full);
         return full;
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 }  // namespace kw_test
