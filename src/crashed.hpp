@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/config.hpp"
+
 namespace kerbwright::crashed {
 
 inline constexpr std::string_view FILE_NAME = "last-crash.txt";
@@ -42,13 +44,13 @@ std::string cut_trace(std::string_view rendered);
 std::string trace_now();
 void prepare_trace();
 
-std::filesystem::path file(const std::filesystem::path& dir);
+std::filesystem::path file(const std::filesystem::path& dir = ac_core::config::app_dir());
 // The waiting crash text (trimmed), or nothing when the file is missing, unreadable, not UTF-8
 // or blank. Never deletes the file.
-std::optional<std::string> waiting(const std::filesystem::path& dir);
+std::optional<std::string> waiting(const std::filesystem::path& dir = ac_core::config::app_dir());
 
 // Installs the handlers, chained in front of the previous ones; `dir` is the program's directory.
-void watch(const std::filesystem::path& dir);
+void watch(const std::filesystem::path& dir = ac_core::config::app_dir());
 // Writes the crash file for a crash in the calling thread, trace taken now. Does nothing before
 // `watch`; never reports a failure.
 void write_down(std::string_view location, std::string_view message);
@@ -89,12 +91,12 @@ std::thread spawn(std::string name, std::function<void()> body);
 // The crash-sending choice, kept in "crash-reports.json".
 struct Sending {
     enum Value { NotAsked, Always, Never };
-    static std::filesystem::path file(const std::filesystem::path& dir);
+    static std::filesystem::path file(const std::filesystem::path& dir = ac_core::config::app_dir());
     // NotAsked for a missing, unreadable or unexpected file.
-    static Value load(const std::filesystem::path& dir);
+    static Value load(const std::filesystem::path& dir = ac_core::config::app_dir());
     // Stores Always or Never beside the target as "crash-reports.writing", then renames it over.
     // Failures are silent.
-    static void save(Value choice, const std::filesystem::path& dir);
+    static void save(Value choice, const std::filesystem::path& dir = ac_core::config::app_dir());
 };
 
 // What the problem-report sender answers: whether it went, and a sentence.
@@ -110,6 +112,6 @@ std::string automatic_body(std::string_view crash_text);
 void send_crash(const std::string& crash_text, const Post& post);
 // At start-up: with the choice Always and a crash waiting, deletes the crash file and sends the
 // text from a detached thread named "crash-report". Returns whether a thread was started.
-bool send_if_allowed(const std::filesystem::path& dir, Post post);
+bool send_if_allowed(Post post, const std::filesystem::path& dir = ac_core::config::app_dir());
 
 }  // namespace kerbwright::crashed

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "core/json/strict.hpp"
-#include "core/util/utf8_lossy.hpp"
+#include "core/util/utf8.hpp"
 #include "src/crashed.hpp"
 #include "src/note.hpp"
 
@@ -34,7 +34,7 @@ std::string_view trimmed(std::string_view s) {
 
 std::optional<std::string> waiting(const std::filesystem::path& dir) {
     auto text = read_whole(file(dir));
-    if (!text || !ac_core::lossy::valid_utf8(*text)) return std::nullopt;
+    if (!text || !ac_core::utf8::valid(*text)) return std::nullopt;
     auto kept = trimmed(*text);
     if (kept.empty()) return std::nullopt;
     return std::string(kept);
@@ -89,7 +89,7 @@ void send_crash(const std::string& crash_text, const Post& post) {
         note::write(true, fmt::format("The last crash was not sent: {}", answer.sentence));
 }
 
-bool send_if_allowed(const std::filesystem::path& dir, Post post) {
+bool send_if_allowed(Post post, const std::filesystem::path& dir) {
     if (Sending::load(dir) != Sending::Always) return false;
     auto text = waiting(dir);
     if (!text) return false;

@@ -5,16 +5,16 @@
 namespace ac_core {
 
 EnvLookup process_environment() {
-    return [](const std::string& name) -> std::optional<std::string> {
-        const char* v = std::getenv(name.c_str());
+    return [](std::string_view name) -> std::optional<std::string> {
+        const char* v = std::getenv(std::string(name).c_str());
         if (!v) return std::nullopt;
         return std::string(v);
     };
 }
 
 EnvLookup fixed_environment(std::map<std::string, std::string> values) {
-    return [values = std::move(values)](const std::string& name) -> std::optional<std::string> {
-        auto it = values.find(name);
+    return [values = std::move(values)](std::string_view name) -> std::optional<std::string> {
+        auto it = values.find(std::string(name));
         if (it == values.end()) return std::nullopt;
         return it->second;
     };

@@ -6,11 +6,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ac_core {
 
 // The value of one environment variable, or nothing when it is not set.
-using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
 
 EnvLookup process_environment();
 // A fixed set of variables; every other name is unset.

@@ -234,24 +234,26 @@ TEST(Sending, a_waiting_crash_is_sent_only_when_always_allowed) {
         return Posted{true, ""};
     };
     write_text(file(dir.path()), "it stopped\n");
-    EXPECT_FALSE(send_if_allowed(dir.path(), never_called));  // not asked
+    EXPECT_FALSE(send_if_allowed(never_called, dir.path()));  // not asked
     Sending::save(Sending::Never, dir.path());
-    EXPECT_FALSE(send_if_allowed(dir.path(), never_called));
+    EXPECT_FALSE(send_if_allowed(never_called, dir.path()));
     EXPECT_TRUE(std::filesystem::exists(file(dir.path())));
 
     Sending::save(Sending::Always, dir.path());
     write_text(file(dir.path()), "\n \n");
-    EXPECT_FALSE(send_if_allowed(dir.path(), never_called));
+    EXPECT_FALSE(send_if_allowed(never_called, dir.path()));
     EXPECT_TRUE(std::filesystem::exists(file(dir.path())));
     EXPECT_EQ(posts, 0);
 
     write_text(file(dir.path()), "it stopped\n");
     std::promise<std::string> body;
     auto sent = body.get_future();
-    ASSERT_TRUE(send_if_allowed(dir.path(), [&](const std::string& b) {
-        body.set_value(b);
-        return Posted{false, "the service did not answer"};
-    }));
+    ASSERT_TRUE(send_if_allowed(
+        [&](const std::string& b) {
+            body.set_value(b);
+            return Posted{false, "the service did not answer"};
+        },
+        dir.path()));
     EXPECT_FALSE(std::filesystem::exists(file(dir.path())));
     EXPECT_EQ(sent.get(), "--- sent by the program, after a crash\n--- it stopped last time\nit stopped");
 }
