@@ -22,7 +22,9 @@ TEST(Registry, lists_six_games_in_order_two_of_them_supported) {
         EXPECT_EQ(GAMES[i].id, ids[i]);
         EXPECT_EQ(GAMES[i].short_name, shorts[i]);
         EXPECT_EQ(GAMES[i].supported() != nullptr, i < 2) << ids[i];
-        if (i >= 2) EXPECT_FALSE(GAMES[i].planned()->note.empty());
+        if (i >= 2) {
+            EXPECT_FALSE(GAMES[i].planned()->note.empty());
+        }
     }
     const Supported& ac = *GAMES[0].supported();
     const Supported& acc = *GAMES[1].supported();
