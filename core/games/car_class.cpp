@@ -1,44 +1,12 @@
 #include "core/games/car_class.hpp"
 
-#include <utf8proc.h>
+#include "core/util/unicode.hpp"
 
 namespace ac_core::games {
 
-std::string lower_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
-    while (left > 0) {
-        utf8proc_int32_t cp = 0;
-        utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-        if (n <= 0) {
-            out.push_back(static_cast<char>(*p));
-            ++p;
-            --left;
-            continue;
-        }
-        p += n;
-        left -= n;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
-            continue;
-        }
-        utf8proc_uint8_t buf[4];
-        if (cp == 0x130) {
-            // The one code point whose full lower case is two: i with a combining dot above.
-            out.push_back('i');
-            cp = 0x307;
-        } else {
-            cp = utf8proc_tolower(cp);
-        }
-        auto w = utf8proc_encode_char(cp, buf);
-        out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(w));
-    }
-    return out;
-}
-
 namespace {
+
+std::string lower_text(std::string_view text) { return unicode::to_lower(text); }
 
 bool has(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;

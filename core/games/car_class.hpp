@@ -44,7 +44,4 @@ private:
     Value value_;
 };
 
-// Full Unicode lower case of a UTF-8 text; bytes that are not valid UTF-8 pass through.
-std::string lower_text(std::string_view text);
-
 }  // namespace ac_core::games

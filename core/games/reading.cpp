@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/util/unicode.hpp"
+
 namespace ac_core::games {
 
 bool plain_component(std::string_view s) {
@@ -17,20 +19,6 @@ bool is_white(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
-// Decodes the code point starting at `i`; returns its byte length, 0 when the bytes are not one.
-std::size_t decode_at(std::string_view s, std::size_t i, char32_t& cp) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    cp = n == 1 ? b : b & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    return n;
-}
-
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
@@ -38,17 +26,16 @@ bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 
 std::string_view trim_white(std::string_view s) {
     std::size_t begin = 0;
     while (begin < s.size()) {
-        char32_t cp = 0;
-        std::size_t n = decode_at(s, begin, cp);
-        if (n == 0 || !is_white(cp)) break;
-        begin += n;
+        auto d = unicode::decode_at(s, begin);
+        if (!d.valid || !is_white(d.code_point)) break;
+        begin += d.length;
     }
     std::size_t end = s.size();
     while (end > begin) {
         std::size_t start = end - 1;
         while (start > begin && is_continuation(s[start])) --start;
-        char32_t cp = 0;
-        if (decode_at(s, start, cp) != end - start || !is_white(cp)) break;
+        auto d = unicode::decode_at(s, start);
+        if (!d.valid || d.length != end - start || !is_white(d.code_point)) break;
         end = start;
     }
     return s.substr(begin, end - begin);

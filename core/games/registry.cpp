@@ -4,6 +4,7 @@
 
 #include "core/games/assetto_corsa/source.hpp"
 #include "core/games/assetto_corsa_competizione/source.hpp"
+#include "core/process.hpp"
 
 namespace ac_core::games {
 namespace {
@@ -60,11 +61,7 @@ constinit const std::array<Game, 6> GAMES{{
 
 namespace ac_core::games::registry {
 
-bool running_process(std::string_view name) {
-    // Wired to the process table's probe once it is part of the library.
-    (void)name;
-    return false;
-}
+bool running_process(std::string_view name) { return process::is_process_running(name); }
 
 const Game* by_id(std::string_view id) {
     for (const auto& g : GAMES)

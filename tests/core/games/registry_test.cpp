@@ -113,3 +113,14 @@ TEST(Registry, makes_the_resolved_games_source) {
 
 }  // namespace
 }  // namespace ac_core::games::registry
+
+namespace ac_core::games::registry {
+namespace {
+
+TEST(Registry, default_probe_reads_the_machines_process_table) {
+    EXPECT_TRUE(running_process("kw_core_tests"));
+    EXPECT_FALSE(running_process("no_such_program_kw.exe"));
+}
+
+}  // namespace
+}  // namespace ac_core::games::registry
