@@ -1,36 +1,25 @@
 #pragma once
 // Page files written into a fresh folder, as the mirror would leave them.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/games/page_set.hpp"
+#include "tests/core/temp_dir.hpp"
 
 namespace ac_core::games::testing {
 
+// The shared temporary folder, named the way the real page folder is: with a trailing "/".
 class TempDir {
 public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kw_pages_XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    // With a trailing "/", the way the real folder is named.
-    std::string dir() const { return path_ + "/"; }
-    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+    std::string dir() const { return tmp_.path().string() + "/"; }
+    std::string file(std::string_view name) const { return (tmp_ / std::string(name)).string(); }
 
 private:
-    std::string path_;
+    kw_test::TempDir tmp_;
 };
 
 struct PageImage {

@@ -1,7 +1,12 @@
 #include "core/games/page_set.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +122,30 @@ TEST_P(BothGames, the_same_file_rewritten_in_place_keeps_the_source) {
         ASSERT_TRUE((*src)->poll()) << i;
     }
     EXPECT_FALSE((*src)->replaced());
+}
+
+TEST_P(BothGames, a_page_rewritten_without_pause_still_gives_readings) {
+    auto src = make();
+    ASSERT_TRUE(src);
+    const Page guarded = layout().confirmed;
+    const std::string path = dir.file(PAGE_NAMES[static_cast<int>(guarded)]);
+    int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    void* map = ::mmap(nullptr, layout().size(guarded), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        auto* counter = static_cast<std::int32_t*>(map);
+        for (std::int32_t c = 1; !stop.load(std::memory_order_relaxed); ++c)
+            __atomic_store_n(counter, c, __ATOMIC_RELEASE);
+    });
+    int readings = 0;
+    for (int i = 0; i < 200; ++i) readings += (*src)->poll() ? 1 : 0;
+    stop = true;
+    writer.join();
+    ::munmap(map, layout().size(guarded));
+    ::close(fd);
+    EXPECT_EQ(readings, 200);
 }
 
 TEST(CopyConfirmed, takes_the_first_copy_whose_counter_held_still) {

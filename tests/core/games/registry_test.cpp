@@ -1,5 +1,6 @@
 #include "core/games/registry.hpp"
 
+#include <cstdio>
 #include <set>
 
 #include <gtest/gtest.h>
