@@ -1,10 +1,10 @@
 #include "mirrorlet/launch.hpp"
 
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 
 namespace mirrorlet::launch {
 
-std::string path_text(const std::filesystem::path& p) { return ac_core::utf8::lossy(p.native()); }
+std::string path_text(const std::filesystem::path& p) { return ac_core::unicode::replace_invalid(p.native()); }
 
 std::pair<std::string, std::vector<std::string>> Launch::command(
     const std::filesystem::path& executable) const {

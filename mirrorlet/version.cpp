@@ -1,6 +1,6 @@
 #include "mirrorlet/version.hpp"
 
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 
 namespace mirrorlet {
 
@@ -11,7 +11,7 @@ std::optional<std::string> version_in_binary(std::string_view bytes) {
     const auto end = bytes.find(';', start);
     if (end == std::string_view::npos) return std::nullopt;
     const auto version = bytes.substr(start, end - start);
-    if (!ac_core::utf8::valid(version)) return std::nullopt;
+    if (!ac_core::unicode::valid_utf8(version)) return std::nullopt;
     return std::string(version);
 }
 

@@ -164,8 +164,8 @@ void watch(const std::filesystem::path& dir) {
 void crash(std::string message, std::source_location where) {
     std::string location = location_of(where);
     if (!t_written) {
+        t_written = true;  // set first: a fault while writing must not write again
         write_down(location, message);
-        t_written = true;
     }
     throw Crash(std::move(location), std::move(message));
 }

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "core/json/strict.hpp"
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 #include "src/crashed.hpp"
 #include "src/note.hpp"
 
@@ -34,7 +34,7 @@ std::string_view trimmed(std::string_view s) {
 
 std::optional<std::string> waiting(const std::filesystem::path& dir) {
     auto text = read_whole(file(dir));
-    if (!text || !ac_core::utf8::valid(*text)) return std::nullopt;
+    if (!text || !ac_core::unicode::valid_utf8(*text)) return std::nullopt;
     auto kept = trimmed(*text);
     if (kept.empty()) return std::nullopt;
     return std::string(kept);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/util/unicode.hpp"
 #include "core/version.hpp"
 #include "src/crashed.hpp"
 
@@ -125,7 +126,8 @@ std::string compose(const Report& report) {
         notes = fmt::format("\n--- what the program noticed\n{}", fmt::join(report.notes, "\n"));
     return fmt::format("window {}\ncore {}\nsystem {} {}\n\nit stopped at {}\nit said: {}\n{}{}",
                        ac_core::APP_VERSION, ac_core::CORE_VERSION, "linux", ARCH, report.location,
-                       report.message.empty() ? "no message" : report.message, trace, notes);
+                       report.message.empty() ? "no message" : ac_core::unicode::replace_invalid(report.message),
+                       trace, notes);
 }
 
 std::string location_of(const std::source_location& where) {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/util/read_file.hpp"
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 
 namespace kerbwright::desktop {
 
@@ -111,7 +111,7 @@ std::optional<fs::path> data_folder(const ac_core::EnvLookup& env) {
 }
 
 std::string exec_argument(std::string_view path) {
-    const std::string text = ac_core::utf8::lossy(path);
+    const std::string text = ac_core::unicode::replace_invalid(path);
     const bool quote = text.find_first_of(RESERVED) != std::string::npos;
     std::string arg;
     for (char c : text) {

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 #include "core/version.hpp"
 #include "mirrorlet/page.hpp"
 #include "mirrorlet/version.hpp"
@@ -75,7 +75,7 @@ std::string_view trimmed(std::string_view s) {
 // The Proton build's wine for prefix P, from the second line of P/../config_info.
 std::optional<fs::path> proton_wine(const fs::path& prefix) {
     auto text = read_whole(prefix.parent_path() / "config_info");
-    if (!text || !utf8::valid(*text)) return std::nullopt;
+    if (!text || !unicode::valid_utf8(*text)) return std::nullopt;
     const auto lines = split_lines(*text);
     if (lines.size() < 2) return std::nullopt;
     fs::path named(std::string(trimmed(lines[1])));
@@ -156,13 +156,13 @@ Invocation dressed(const Launch& launch, std::string program, const fs::path& ex
 Invocation how_to_start(std::uint32_t app_id, const fs::path& executable, const EnvLookup& env) {
     using mirrorlet::launch::Protontricks;
     if (auto program = env(std::string(PROTON_OVERRIDE));
-        program && !program->empty() && utf8::valid(*program))
+        program && !program->empty() && unicode::valid_utf8(*program))
         return dressed(Launch{Protontricks{app_id}}, *program, executable, Route::Override);
 
     std::vector<fs::path> libraries;
     for (const auto& root : steam_roots(env)) {
         libraries.push_back(root);
-        if (auto vdf = read_whole(root / "steamapps" / "libraryfolders.vdf"); vdf && utf8::valid(*vdf))
+        if (auto vdf = read_whole(root / "steamapps" / "libraryfolders.vdf"); vdf && unicode::valid_utf8(*vdf))
             for (auto& lib : mirrorlet::launch::library_paths(*vdf)) libraries.push_back(std::move(lib));
     }
     merge_adjacent(libraries);

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/overlay/bridge.hpp"
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 #include "mirrorlet/announce.hpp"
 #include "mirrorlet/page.hpp"
 
@@ -108,7 +108,7 @@ BridgeStatus status(std::string_view expected, const fs::path& shm, std::chrono:
         return NotRunning{};
     }
     if (read.error != 0) return Unreadable{std::strerror(read.error)};
-    if (!utf8::valid(read.text)) return Unreadable{"stream did not contain valid UTF-8"};
+    if (!unicode::valid_utf8(read.text)) return Unreadable{"stream did not contain valid UTF-8"};
 
     const Parsed p = parse_info(read.text);
     if (p.broken || !p.pid || !p.format || !p.version || !p.frame)

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 
 namespace kerbwright::bridge {
 
@@ -13,7 +13,7 @@ using ac_core::overlay::bridge::Invocation;
 using ac_core::overlay::bridge::Route;
 
 std::string start_failure(const Invocation& inv, int sys_errno) {
-    const std::string program = ac_core::utf8::lossy(inv.program);
+    const std::string program = ac_core::unicode::replace_invalid(inv.program);
     if (sys_errno == ENOENT && inv.route == Route::Protontricks)
         return fmt::format(
             "neither Steam's own Proton nor {} could be found — one of them has to run the Windows "
