@@ -24,15 +24,15 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
-ac_core::Result<Page> Page::parse(std::string_view spec) {
-    const auto colon = spec.rfind(':');
+ac_core::Result<Page> Page::parse(std::string_view text) {
+    const auto colon = text.rfind(':');
     if (colon == std::string_view::npos) return ac_core::fail("a page needs NAME:SIZE");
-    const std::string_view name = spec.substr(0, colon);
+    const std::string_view name = text.substr(0, colon);
     if (name.empty() || scalar_count(name) >= 256) return ac_core::fail("a page name must have 1 to 255 characters");
     if (name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos)
         return ac_core::fail("a page name must not hold NUL or a backslash");
 
-    std::string_view size = trimmed(spec.substr(colon + 1));
+    std::string_view size = trimmed(text.substr(colon + 1));
     std::uint64_t multiplier = 1;
     if (!size.empty()) {
         const char last = size.back();
@@ -57,7 +57,7 @@ ac_core::Result<Page> Page::parse(std::string_view spec) {
     return Page{std::string(name), bytes};
 }
 
-std::string Page::spec() const { return fmt::format("{}:{}", name, size); }
+std::string Page::as_arg() const { return fmt::format("{}:{}", name, size); }
 
 std::vector<Page> pages() {
     return {

@@ -19,9 +19,9 @@ struct Page {
     std::uint64_t size = 0;
 
     // "NAME:SIZE", the size in bytes or with a K or M suffix; split at the last colon.
-    static ac_core::Result<Page> parse(std::string_view spec);
+    static ac_core::Result<Page> parse(std::string_view text);
     // "NAME:SIZE" as the mirror's command line takes it.
-    std::string spec() const;
+    std::string as_arg() const;
     bool operator==(const Page&) const = default;
 };
 

@@ -142,7 +142,7 @@ Invocation dressed(const Launch& launch, std::string program, const fs::path& ex
     inv.args = launch.command(executable).second;
     for (const auto& page : mirrorlet::page::pages()) {
         inv.args.push_back("--page");
-        inv.args.push_back(page.spec());
+        inv.args.push_back(page.as_arg());
     }
     inv.args.insert(inv.args.end(), {"--heartbeat", "acpmf_physics", "--quiet"});
     inv.env = {{"DBUS_FATAL_WARNINGS", "0"}, {"WINEDLLOVERRIDES", "winebus.sys=d"}};

@@ -11,7 +11,7 @@ using page::Page;
 
 TEST(Page, specifications_parse_by_the_last_colon_within_limits) {
     const struct {
-        std::string spec;
+        std::string text;
         std::optional<Page> page;
     } cases[] = {
         {"acpmf_physics:2048", Page{"acpmf_physics", 2048}},
@@ -34,8 +34,8 @@ TEST(Page, specifications_parse_by_the_last_colon_within_limits) {
         {"\xC3\xA9" + std::string(254, 'n') + ":1", Page{"\xC3\xA9" + std::string(254, 'n'), 1}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec.substr(0, 40));
-        auto got = Page::parse(c.spec);
+        SCOPED_TRACE(c.text.substr(0, 40));
+        auto got = Page::parse(c.text);
         ASSERT_EQ(got.ok(), c.page.has_value()) << (got.ok() ? "" : got.message());
         if (c.page) {
             EXPECT_EQ(*got, *c.page);
@@ -46,9 +46,9 @@ TEST(Page, specifications_parse_by_the_last_colon_within_limits) {
 TEST(Page, the_fixed_list_ends_with_the_frame_page) {
     const auto list = page::pages();
     ASSERT_EQ(list.size(), 5u);
-    EXPECT_EQ(list[0].spec(), "acpmf_physics:2048");
-    EXPECT_EQ(list[3].spec(), "acpmf_crewchief:15660");
-    EXPECT_EQ(list[4].spec(), "AcTools.CSP.Limited.KWPL.v1:2484");
+    EXPECT_EQ(list[0].as_arg(), "acpmf_physics:2048");
+    EXPECT_EQ(list[3].as_arg(), "acpmf_crewchief:15660");
+    EXPECT_EQ(list[4].as_arg(), "AcTools.CSP.Limited.KWPL.v1:2484");
 }
 
 TEST(Launch, library_folders_come_from_quoted_path_lines_only) {
