@@ -9,7 +9,7 @@ namespace {
 
 using page::Page;
 
-TEST(Page, specifications_parse_by_the_last_colon_within_limits) {
+TEST(Page, names_and_sizes_split_at_the_last_colon_within_limits) {
     const struct {
         std::string text;
         std::optional<Page> page;
