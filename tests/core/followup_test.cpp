@@ -75,3 +75,50 @@ TEST(Followup, the_record_reads_back_and_refuses_what_is_incomplete) {
 }
 
 }  // namespace
+
+#include <unistd.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FollowupStore, the_file_is_named_by_the_hash_of_car_and_track) {
+    EXPECT_EQ(store::file_name("ks_bmw_m3_e30", "monza"), "e9b5969bd57b1608.json");
+    EXPECT_EQ(store::file_name("", ""), "af63d24c8601db8e.json");
+    EXPECT_EQ(store::folder("/p"), fs::path("/p/followup"));
+}
+
+TEST(FollowupStore, a_session_reads_what_the_last_one_wrote) {
+    auto dir = fs::temp_directory_path() / ("kw_followup_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    auto folder = store::folder(dir);
+    std::vector<Recommendation> live{rec("Tyres", "Pressure", Severity::Warning)};
+    std::vector<Recommendation> lap{rec("Driving", "Braking", Severity::Info), rec("tyres", "Wear", Severity::Critical)};
+    std::vector<std::int32_t> times{0, 95000, 93000};
+    auto record = store::session_record("first", "ks_bmw_m3_e30", "monza", times, live, lap);
+    EXPECT_EQ(record.laps, 3u);
+    EXPECT_EQ(record.best_ms, 93000);
+    ASSERT_EQ(record.findings.size(), 2u);
+    EXPECT_EQ(record.findings[0].category, "Wear");
+    ASSERT_TRUE(store::write(folder, record));
+    EXPECT_TRUE(fs::exists(folder / "e9b5969bd57b1608.json"));
+
+    EXPECT_EQ(store::read(folder, "ks_bmw_m3_e30", "monza", "second"), record);
+    EXPECT_FALSE(store::read(folder, "ks_bmw_m3_e30", "monza", "first"));  // this very session
+    EXPECT_FALSE(store::read(folder, "other", "monza", "second"));
+
+    auto empty = record;
+    empty.findings.clear();
+    ASSERT_TRUE(store::write(folder, empty));
+    EXPECT_FALSE(store::read(folder, "ks_bmw_m3_e30", "monza", "second"));
+
+    auto nameless = record;
+    nameless.car.clear();
+    ASSERT_TRUE(store::write(folder, nameless));
+    EXPECT_FALSE(fs::exists(folder / store::file_name("", "monza")));
+    fs::remove_all(dir);
+}
+
+}  // namespace
