@@ -150,8 +150,8 @@ std::string stem(const analyzer::LapData& lap, std::chrono::system_clock::time_p
                        seconds, millis, stamp);
 }
 
-Result<fs::path> LapStore::save(const analyzer::LapData& lap,
-                                std::chrono::system_clock::time_point when) const {
+Result<fs::path> LapStore::save(const analyzer::LapData& lap, std::chrono::system_clock::time_point when,
+                                const SaveOptions& options) const {
     auto text = json::checked_dump_pretty(lap.to_json());
     if (!text) return fail("could not serialise the lap: " + text.message());
     std::string base = stem(lap, when);
@@ -168,6 +168,7 @@ Result<fs::path> LapStore::save(const analyzer::LapData& lap,
     // The name may be taken between the search and the write: move on to the next free one.
     for (; n <= LAST_NUMBER; ++n) {
         target = numbered(folder_, base, n);
+        if (options.before_place) options.before_place(target);
         int e = place_no_replace(*tmp, target);
         if (e == 0) return target;
         if (e != EEXIST) {

@@ -2,6 +2,7 @@
 // A folder of lap files, one lap a file, named by car, track, lap time and the moment of saving.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ std::string safe(std::string_view text);
 // "{car}_{track}_{m}-{ss}-{mmm}_{%Y%m%d-%H%M%S}" in local time.
 std::string stem(const analyzer::LapData& lap, std::chrono::system_clock::time_point when);
 
+struct SaveOptions {
+    // Runs just before the written file is put in place under `target`; lets a test take the
+    // name at the worst moment.
+    std::function<void(const std::filesystem::path& target)> before_place;
+};
+
 class LapStore {
 public:
     explicit LapStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -37,7 +44,8 @@ public:
     // reported once it reads back as a lap.
     Result<std::filesystem::path> save(
         const analyzer::LapData& lap,
-        std::chrono::system_clock::time_point when = std::chrono::system_clock::now()) const;
+        std::chrono::system_clock::time_point when = std::chrono::system_clock::now(),
+        const SaveOptions& options = {}) const;
 
     // Newest first; equal times by name.
     std::vector<SavedLap> list() const;

@@ -90,6 +90,22 @@ TEST_F(LapStoreTest, saving_never_replaces_and_reads_back) {
         EXPECT_NE(e.path().extension(), ".tmp");
 }
 
+TEST_F(LapStoreTest, a_name_taken_meanwhile_is_not_replaced) {
+    LapStore store(dir_);
+    SaveOptions race;
+    int taken = 0;
+    race.before_place = [&](const fs::path& target) {
+        if (taken++ < 2) std::ofstream(target) << "someone else's";
+    };
+    auto p = store.save(lap(107123), when(), race);
+    ASSERT_TRUE(p) << p.message();
+    const std::string s = "ks_ferrari_488_gt3_monza_1-47-123_20250307-140509";
+    EXPECT_EQ(p->filename(), s + "-3.json");
+    std::ifstream first(dir_ / (s + ".json"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "someone else's");
+    EXPECT_EQ(store.list().size(), 3u);
+}
+
 TEST_F(LapStoreTest, a_lap_that_would_not_read_back_is_not_reported_written) {
     LapStore store(dir_);
     auto bad = lap(90000);
