@@ -4,6 +4,24 @@ namespace kerbwright::widgets {
 
 ImDrawList* Painter::list() const { return into ? into : ImGui::GetWindowDrawList(); }
 
+void Painter::split(int n) {
+    std::size_t depth = split_lists_.size();
+    if (splitters_.size() <= depth) splitters_.push_back(std::make_unique<ImDrawListSplitter>());
+    split_lists_.push_back(list());
+    splitters_[depth]->Split(split_lists_.back(), n);
+}
+
+void Painter::channel(int i) {
+    if (split_lists_.empty()) return;
+    splitters_[split_lists_.size() - 1]->SetCurrentChannel(split_lists_.back(), i);
+}
+
+void Painter::merge() {
+    if (split_lists_.empty()) return;
+    splitters_[split_lists_.size() - 1]->Merge(split_lists_.back());
+    split_lists_.pop_back();
+}
+
 void Painter::do_rect_filled(ImVec2 min, ImVec2 max, Colour c, float rounding) {
     list()->AddRectFilled(min, max, to_draw_list(c), rounding);
 }

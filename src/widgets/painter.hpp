@@ -1,6 +1,7 @@
 #pragma once
 // All custom drawing goes through a Painter over ImGui's draw list, so tests can record what a
 // widget drew (shapes, text, colours) without looking at pixels.
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,10 +39,11 @@ public:
     }
     void push_clip(ImVec2 min, ImVec2 max) { list()->PushClipRect(min, max, true); }
     void pop_clip() { list()->PopClipRect(); }
-    // Draw-order channels: a frame's fill can be drawn after its contents yet lie under them.
-    virtual void split(int n) { list()->ChannelsSplit(n); }
-    virtual void channel(int i) { list()->ChannelsSetCurrent(i); }
-    virtual void merge() { list()->ChannelsMerge(); }
+    // Draw-order layers, nestable: a frame's fill can be drawn after its contents yet lie under
+    // them. Every split is ended by a merge on the same draw list.
+    void split(int n);
+    void channel(int i);
+    void merge();
 
     const Fonts& fonts() const { return fonts_; }
     ImDrawList* list() const;
@@ -55,6 +57,8 @@ protected:
     virtual void do_text(ImVec2 at, Face face, float size, Colour c, std::string_view s, float wrap);
 
 private:
+    std::vector<std::unique_ptr<ImDrawListSplitter>> splitters_;
+    std::vector<ImDrawList*> split_lists_;
     Colour faded(Colour c) const { return opacity >= 1.0f ? c : scaled(c, opacity < 0 ? 0 : opacity); }
     const Fonts& fonts_;
 };

@@ -19,6 +19,8 @@ struct Ui {
     Memory& memory;
     const Fonts& fonts;
     Painter& paint;
+    // Top of the content of the panel being drawn (screen y), for panel::measured.
+    float content_top = 0;
 
     // The identity of the layout being drawn into (the top of ImGui's id stack).
     Id layout_id() const { return ImGui::GetCurrentWindow()->IDStack.back(); }
