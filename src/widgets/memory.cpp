@@ -59,6 +59,11 @@ void Memory::forget(Id id) {
     texts_.erase(id);
 }
 
+std::array<double, 4>* Memory::view(Id id) {
+    auto it = views_.find(id);
+    return it == views_.end() ? nullptr : &it->second;
+}
+
 Id Memory::next_auto_id(Id layout) {
     std::uint32_t n = counters_[layout]++;
     return ImHashData(&n, sizeof n, layout ^ 0x5A17u);

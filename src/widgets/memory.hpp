@@ -2,6 +2,7 @@
 // The layer's one store of per-widget memory, keyed by ImGui ids: timed animations, flags,
 // numbers and texts that must outlive a frame, and the automatic identities of each layout.
 // Driven by the time handed to begin_frame, so tests choose the clock.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,9 @@ public:
     void set_number(Id id, float v) { numbers_[id] = v; }
     void set_text(Id id, std::string v) { texts_[id] = std::move(v); }
     void forget(Id id);
+    // A plot's view (x0, x1, y0, y1); nullptr when never shown.
+    std::array<double, 4>* view(Id id);
+    void set_view(Id id, const std::array<double, 4>& v) { views_[id] = v; }
 
     // The next automatic identity of the layout whose id is `layout`.
     Id next_auto_id(Id layout);
@@ -50,6 +54,7 @@ private:
     std::unordered_map<Id, float> numbers_;
     std::unordered_map<Id, std::string> texts_;
     std::unordered_map<Id, std::uint32_t> counters_;
+    std::unordered_map<Id, std::array<double, 4>> views_;
 };
 
 // Derives a child id from a parent and a salt text or number, as ImGui hashes its ids.
