@@ -8,6 +8,7 @@ namespace kerbwright::widgets {
 
 void Memory::begin_frame(double now) {
     now_ = now;
+    repaint_ = false;
     counters_.clear();
 }
 

@@ -16,6 +16,9 @@ public:
     // Starts a frame at `now` seconds; automatic identities count from zero again.
     void begin_frame(double now);
     double now() const { return now_; }
+    // A widget that moves without input asks for another frame; the frame loop reads this.
+    void ask_repaint() { repaint_ = true; }
+    bool repaint_asked() const { return repaint_; }
 
     // Linear value animation toward `target` over `seconds` (0 → at once). The first call for
     // an id stands at the target.
@@ -49,6 +52,7 @@ private:
     float value_of(const Anim& a) const;
 
     double now_ = 0;
+    bool repaint_ = false;
     std::unordered_map<Id, Anim> anims_;
     std::unordered_map<Id, bool> flags_;
     std::unordered_map<Id, float> numbers_;

@@ -76,9 +76,9 @@ auto measured(Ui& ui, float& height_out, float target, F&& body) {
     return result;
 }
 
-// Two framed cards side by side, equal in height from the frame after their contents change.
+// Two framed cards side by side, each given as a (title, body) pair, equal in height from the frame after their contents change.
 template <class L, class R>
-auto pair(Ui& ui, std::string_view key, std::pair<std::string_view, L> left, std::pair<std::string_view, R> right) {
+auto pair(Ui& ui, std::string_view key, const L& left, const R& right) {
     Id id = detail::group_id(ui, "panel-pair", key);
     float target = detail::target_of(ui, id);
     float h[2] = {0, 0};
@@ -96,8 +96,7 @@ auto pair(Ui& ui, std::string_view key, std::pair<std::string_view, L> left, std
 
 // Three framed cards in three columns, equal in height the same way.
 template <class A, class B, class C>
-auto trio(Ui& ui, std::string_view key, std::pair<std::string_view, A> first, std::pair<std::string_view, B> second,
-          std::pair<std::string_view, C> third) {
+auto trio(Ui& ui, std::string_view key, const A& first, const B& second, const C& third) {
     Id id = detail::group_id(ui, "panel-trio", key);
     float target = detail::target_of(ui, id);
     float h[3] = {0, 0, 0};
