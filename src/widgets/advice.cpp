@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "core/i18n.hpp"
+
 #include "src/modules/motion/motion.hpp"
 #include "src/theme.hpp"
 
@@ -25,25 +27,6 @@ Mark mark_of(Severity s) {
     case Severity::Info: break;
     }
     return {"·", Palette::highlight()};
-}
-
-// Fills "{0}", "{1}" in order; the dictionary's Russian entries use the same holes.
-std::string fill(std::string_view templ, std::initializer_list<std::string_view> args) {
-    std::string out(templ);
-    std::size_t i = 0;
-    for (std::string_view a : args) {
-        std::string hole = "{" + std::to_string(i++) + "}";
-        for (std::size_t at = out.find(hole); at != std::string::npos; at = out.find(hole, at + a.size()))
-            out.replace(at, hole.size(), a);
-    }
-    return out;
-}
-
-std::string_view translated(std::string_view key, ac_core::Language language) {
-    if (language != ac_core::Language::Russian) return key;
-    if (key == "from one {0}") return "по одному замеру ({0})";
-    if (key == "across {0} {1}s") return "по {0} замерам ({1})";
-    return key;
 }
 
 }  // namespace
@@ -71,8 +54,8 @@ std::string_view confidence_line(const Card& card) {
 }
 
 std::string seen_line(std::size_t readings, ac_core::Language language) {
-    if (readings == 1) return fill(translated("from one {0}", language), {"reading"});
-    return fill(translated("across {0} {1}s", language), {std::to_string(readings), "reading"});
+    if (readings == 1) return ac_core::i18n::tr_fmt("from one {0}", language, {"reading"});
+    return ac_core::i18n::tr_fmt("across {0} {1}s", language, {std::to_string(readings), "reading"});
 }
 
 void reason(Ui& ui, std::string_view label_text, std::string_view text) {
