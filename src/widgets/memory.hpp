@@ -2,6 +2,7 @@
 // The layer's one store of per-widget memory, keyed by ImGui ids: timed animations, flags,
 // numbers and texts that must outlive a frame, and the automatic identities of each layout.
 // Driven by the time handed to begin_frame, so tests choose the clock.
+#include <any>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,16 @@ public:
     void set_number(Id id, float v) { numbers_[id] = v; }
     void set_text(Id id, std::string v) { texts_[id] = std::move(v); }
     void forget(Id id);
+    // Any other kept object (a laid-out text, say); nullptr when absent or of another type.
+    template <class T>
+    T* thing(Id id) {
+        auto it = things_.find(id);
+        return it == things_.end() ? nullptr : std::any_cast<T>(&it->second);
+    }
+    template <class T>
+    void set_thing(Id id, T v) {
+        things_[id] = std::move(v);
+    }
     // A plot's view (x0, x1, y0, y1); nullptr when never shown.
     std::array<double, 4>* view(Id id);
     void set_view(Id id, const std::array<double, 4>& v) { views_[id] = v; }
@@ -59,6 +70,7 @@ private:
     std::unordered_map<Id, std::string> texts_;
     std::unordered_map<Id, std::uint32_t> counters_;
     std::unordered_map<Id, std::array<double, 4>> views_;
+    std::unordered_map<Id, std::any> things_;
 };
 
 // Derives a child id from a parent and a salt text or number, as ImGui hashes its ids.
