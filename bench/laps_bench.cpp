@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/analyzer.hpp"
 #include "core/braking.hpp"
+#include "core/debrief.hpp"
 #include "core/corners.hpp"
 #include "core/repeatability.hpp"
 #include "core/slips.hpp"
@@ -54,6 +56,67 @@ LapData lap_of(int samples, float slower) {
     return l;
 }
 
+// The samples of one lap as the live state hands them over.
+struct Samples {
+    std::vector<ac_core::games::reading::Car> cars;
+    std::vector<ac_core::games::reading::Session> sessions;
+};
+
+Samples samples_of(int n) {
+    Samples s;
+    auto trace = lap_trace(n * 5, 0.0f);  // one point per sample
+    for (int i = 0; i < n; ++i) {
+        const auto& p = trace[static_cast<std::size_t>(i)];
+        ac_core::games::reading::Car c;
+        c.speed_kmh = p.speed;
+        c.throttle = p.gas;
+        c.brake = p.brake;
+        c.gear = p.brake > 0 ? 3 : 5;
+        c.steer_angle = p.lat_g * 0.1f;
+        c.acc_g = {p.lat_g, 1.0f, p.lon_g};
+        c.wheel_slip = p.detail.wheel_slip;
+        c.fuel_litres = 50.0f - 0.0001f * i;
+        for (int w = 0; w < 4; ++w) {
+            c.tyre_pressure_psi[w] = 27.0f + 0.1f * w;
+            c.tyre_temp_inner_c[w] = 85.0f;
+            c.tyre_temp_middle_c[w] = 80.0f;
+            c.tyre_temp_outer_c[w] = 75.0f;
+            c.brake_temp_c[w] = 300.0f + p.brake * 300.0f;
+            c.suspension_travel[w] = 0.01f * std::sin(0.1f * i + w);
+        }
+        ac_core::games::reading::Session x;
+        x.track_position = p.distance;
+        x.current_lap_ms = p.time_ms;
+        x.car_position_m = {100.0f * std::cos(p.distance * 6.2831853f), 0.0f, 100.0f * std::sin(p.distance * 6.2831853f)};
+        x.lap_is_valid = true;
+        s.cars.push_back(c);
+        s.sessions.push_back(x);
+    }
+    return s;
+}
+
+void processing(benchmark::State& state) {
+    auto s = samples_of(static_cast<int>(state.range(0)));
+    ac_core::config::AppConfig settings;
+    ac_core::analyzer::LapSamples lap{s.cars, s.sessions, 90000, {30000, 30000, 30000}, 1, "ks_test_gt3", "monza"};
+    for (auto _ : state) {
+        ac_core::analyzer::TelemetryAnalyzer a;
+        benchmark::DoNotOptimize(a.process_lap(lap, settings, std::nullopt));
+    }
+}
+
+void debrief(benchmark::State& state) {
+    auto s = samples_of(static_cast<int>(state.range(0)));
+    ac_core::config::AppConfig settings;
+    settings.language = ac_core::Language::Russian;
+    ac_core::analyzer::TelemetryAnalyzer a;
+    auto lap = a.process_lap({s.cars, s.sessions, 90000, {}, 1, "bmw_z4_gt3", "monza"}, settings, std::nullopt);
+    lap.lockup_count = 4;
+    lap.coasting_percent = 20.0f;
+    lap.max_brake_temp[0] = 900.0f;
+    for (auto _ : state) benchmark::DoNotOptimize(ac_core::debrief::debrief(lap, settings));
+}
+
 void detect(benchmark::State& state) {
     auto t = lap_trace(static_cast<int>(state.range(0)), 0.0f);
     for (auto _ : state) benchmark::DoNotOptimize(ac_core::corners::detect(t));
@@ -94,6 +157,8 @@ void repeatability(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(processing)->Arg(1000)->Arg(3000)->Arg(9000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(debrief)->Arg(1000)->Arg(3000)->Arg(9000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(detect)->Arg(1000)->Arg(3000)->Arg(9000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(compare)->Arg(1000)->Arg(3000)->Arg(9000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(slides)->Arg(1000)->Arg(3000)->Arg(9000)->Unit(benchmark::kMicrosecond);
