@@ -78,7 +78,7 @@ std::vector<CarSpecs> read(const fs::path& install_root) {
     std::vector<CarSpecs> list;
     const fs::path cars = install_root / "content" / "cars";
     std::error_code ec;
-    if (fs::status(cars, ec); ec) return list;
+    if (auto st = fs::status(cars, ec); ec || st.type() == fs::file_type::not_found) return list;
     fs::directory_iterator it(cars, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code te;
