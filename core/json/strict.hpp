@@ -36,6 +36,8 @@ using Value = nlohmann::ordered_json;
 struct ParseOptions {
     // Arrays and objects nested deeper than this are refused ("recursion limit exceeded").
     std::size_t max_depth = 127;
+    // Append " at line L column C" to syntax and duplicate-key errors.
+    bool with_position = false;
 };
 
 // Parses one JSON document with nothing but white space after it. Duplicate keys in one object
@@ -44,9 +46,13 @@ struct ParseOptions {
 Result<Value> parse(std::string_view text, ParseOptions options = {});
 
 // Pretty form: two spaces per level, ": " between key and value, no final line break.
+// Text that is not valid UTF-8 is written with U+FFFD in its place.
 std::string dump_pretty(const Value& v);
 // Compact form: no spaces or line breaks at all.
 std::string dump_compact(const Value& v);
+// As above, but text that is not valid UTF-8 fails instead of being replaced.
+Result<std::string> checked_dump_pretty(const Value& v);
+Result<std::string> checked_dump_compact(const Value& v);
 
 // Numbers as they are written: an f32 in its shortest form that reads back to the same 32-bit
 // value ("27.5", "1.0"), a non-finite value as null.
@@ -183,7 +189,7 @@ public:
         if (error_) return;
         const Value* v = find(key);
         if (!v) {
-            fail("missing field `" + std::string(key) + "`");
+            fail(missing_message(key));
             return;
         }
         if (auto e = decode(*v, out)) fail(*e);
@@ -217,9 +223,15 @@ public:
         return std::nullopt;
     }
 
+    // The record was given in array form.
+    bool is_array_form() const { return array_ != nullptr; }
+
 private:
+    std::string missing_message(std::string_view key) const;
+
     const Value* object_ = nullptr;
     const Value* array_ = nullptr;
+    std::string expected_;
     std::vector<std::string_view> keys_;
     std::optional<std::string> error_;
 };
@@ -248,8 +260,5 @@ private:
 
 // Reads a JSON object whose values are all strings ("string map"), refusing anything else.
 Result<std::map<std::string, std::string, std::less<>>> parse_string_map(std::string_view text);
-
-// Whether a text is valid UTF-8.
-bool valid_utf8(std::string_view text);
 
 }  // namespace ac_core::json

@@ -1,0 +1,3 @@
+namespace kerbwright::app {
+const char* application_name() { return "Kerbwright"; }
+}  // namespace kerbwright::app
