@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include <utf8proc.h>
+
 #include "kn5/text.hpp"
 
 namespace ac_core::games::assetto_corsa::content {
@@ -113,6 +115,29 @@ std::string replace_controls(std::string_view text) {
         } else {
             out += text[i];
         }
+    }
+    return out;
+}
+
+std::string upper(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
+    utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(s.size());
+    while (left > 0) {
+        utf8proc_int32_t cp = 0;
+        utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+        if (n <= 0) {  // cannot happen on checked UTF-8; keep the byte
+            out += static_cast<char>(*p);
+            ++p;
+            --left;
+            continue;
+        }
+        utf8proc_uint8_t buf[4];
+        utf8proc_ssize_t w = utf8proc_encode_char(utf8proc_toupper(cp), buf);
+        out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(w));
+        p += n;
+        left -= n;
     }
     return out;
 }

@@ -40,6 +40,9 @@ std::string path_text(const std::filesystem::path& path);
 // Every control character (U+0000-U+001F, U+007F-U+009F) of UTF-8 text becomes one space.
 std::string replace_controls(std::string_view text);
 
+// Unicode upper case, character by character.
+std::string upper(std::string_view s);
+
 // Trims ASCII white space at both ends.
 std::string_view trim(std::string_view s);
 

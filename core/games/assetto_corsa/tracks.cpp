@@ -4,8 +4,6 @@
 #include <cstring>
 #include <system_error>
 
-#include <utf8proc.h>
-
 #include "core/games/assetto_corsa/content.hpp"
 #include "kn5/reader.hpp"
 #include "kn5/text.hpp"
@@ -17,29 +15,6 @@ using content::parse_number;
 using content::trim;
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
-    utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(s.size());
-    while (left > 0) {
-        utf8proc_int32_t cp = 0;
-        utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-        if (n <= 0) {  // cannot happen on checked UTF-8; keep the byte
-            out += static_cast<char>(*p);
-            ++p;
-            --left;
-            continue;
-        }
-        utf8proc_uint8_t buf[4];
-        utf8proc_ssize_t w = utf8proc_encode_char(utf8proc_toupper(cp), buf);
-        out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(w));
-        p += n;
-        left -= n;
-    }
-    return out;
-}
 
 std::optional<float> number_of(const IniSection& s, std::string_view key) {
     const std::string* v = s.value(key);
@@ -80,7 +55,7 @@ Ini parse_ini(std::string_view text) {
         }
         std::size_t eq = line.find('=');
         if (eq == std::string_view::npos || doc.sections.empty()) continue;
-        doc.sections.back().pairs.emplace_back(upper(trim(line.substr(0, eq))),
+        doc.sections.back().pairs.emplace_back(content::upper(trim(line.substr(0, eq))),
                                                std::string(trim(line.substr(eq + 1))));
     }
     return doc;
