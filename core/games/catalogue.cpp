@@ -95,6 +95,11 @@ std::vector<CarSpecs> build(const std::optional<fs::path>& configured,
     return root ? read(*root) : std::vector<CarSpecs>{};
 }
 
+std::vector<CarSpecs> build(const std::optional<fs::path>& configured) {
+    auto root = assetto_corsa::paths::ac_install_root(configured);
+    return root ? read(*root) : std::vector<CarSpecs>{};
+}
+
 const CarSpecs* find(const std::vector<CarSpecs>& list, std::string_view id) {
     for (const auto& c : list)
         if (c.id == id) return &c;

@@ -36,6 +36,7 @@ std::vector<CarSpecs> read(const std::filesystem::path& install_root);
 // that holds the game; empty when there is none.
 std::vector<CarSpecs> build(const std::optional<std::filesystem::path>& configured,
                             const std::vector<std::filesystem::path>& libraries);
+std::vector<CarSpecs> build(const std::optional<std::filesystem::path>& configured);
 
 // The first entry whose id equals the car identifier byte for byte.
 const CarSpecs* find(const std::vector<CarSpecs>& list, std::string_view id);

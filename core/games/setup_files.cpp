@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/games/assetto_corsa/content.hpp"
+#include "core/steam.hpp"
 #include "kn5/text.hpp"
 
 namespace ac_core::games::assetto_corsa::setups {
@@ -106,6 +107,11 @@ std::optional<T> whole(std::optional<std::string_view> text) {
 }
 
 }  // namespace
+
+DocumentsFinders DocumentsFinders::system() {
+    return {[] { return steam::proton_documents_dir("244210"); },
+            [] { return steam::host_documents_dir(); }};
+}
 
 std::optional<fs::path> setups_root(const std::optional<fs::path>& documents,
                                     const DocumentsFinders& finders) {

@@ -17,16 +17,20 @@ using setup_manager::CarSetup;
 struct DocumentsFinders {
     std::function<std::optional<std::filesystem::path>()> proton;  // the game's Proton prefix
     std::function<std::optional<std::filesystem::path>()> host;    // the user's own
+
+    // The game's prefix (application 244210) and the user's user-dirs.dirs.
+    static DocumentsFinders system();
 };
 
 // <Documents>/Assetto Corsa/setups, or nothing when no Documents folder is found.
 std::optional<std::filesystem::path> setups_root(
-    const std::optional<std::filesystem::path>& documents, const DocumentsFinders& finders);
+    const std::optional<std::filesystem::path>& documents,
+    const DocumentsFinders& finders = DocumentsFinders::system());
 
 // The car's track setups, then its generic and downloaded ones.
 std::vector<CarSetup> scan_folders(std::string_view car, std::string_view track,
                                    const std::optional<std::filesystem::path>& documents,
-                                   const DocumentsFinders& finders);
+                                   const DocumentsFinders& finders = DocumentsFinders::system());
 
 // Appends the setups of one folder, labelled `source`.
 void scan_single_folder(const std::filesystem::path& folder, std::string_view source,

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "core/steam.hpp"
+
 namespace ac_core::games::assetto_corsa::paths {
 
 namespace fs = std::filesystem;
@@ -15,6 +17,13 @@ std::optional<fs::path> ac_install_root(const std::optional<fs::path>& configure
         if (fs::exists(candidate, ec)) return candidate;
     }
     return std::nullopt;
+}
+
+std::optional<fs::path> ac_install_root(const std::optional<fs::path>& configured) {
+    std::error_code ec;
+    // The libraries are only looked up when the configured folder does not do.
+    if (configured && !configured->empty() && fs::exists(*configured, ec)) return *configured;
+    return ac_install_root(std::nullopt, steam::libraries());
 }
 
 }  // namespace ac_core::games::assetto_corsa::paths

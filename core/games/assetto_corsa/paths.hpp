@@ -11,5 +11,8 @@ namespace ac_core::games::assetto_corsa::paths {
 std::optional<std::filesystem::path> ac_install_root(
     const std::optional<std::filesystem::path>& configured,
     const std::vector<std::filesystem::path>& libraries);
+// The same over the current user's Steam libraries.
+std::optional<std::filesystem::path> ac_install_root(
+    const std::optional<std::filesystem::path>& configured);
 
 }  // namespace ac_core::games::assetto_corsa::paths
