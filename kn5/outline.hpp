@@ -12,6 +12,7 @@ namespace kn5::outline {
 
 struct Plan {
     float x = 0, z = 0;
+    bool operator==(const Plan&) const = default;
 };
 
 inline constexpr int bins = 64;
