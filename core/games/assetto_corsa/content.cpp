@@ -142,11 +142,6 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-bool plain_component(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
 std::optional<std::string> read_file(const fs::path& path) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return std::nullopt;

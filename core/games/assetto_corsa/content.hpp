@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/games/reading.hpp"
 #include "core/json/strict.hpp"
 
 namespace ac_core::games::assetto_corsa::content {
@@ -24,9 +25,8 @@ std::optional<float> parse_number(std::string_view text);
 // Each element that is an array whose first two items are numbers or numeric texts.
 std::vector<std::pair<float, float>> pairs_of(const json::Value& values);
 
-// Whether a name may be joined into a path as one component: not empty, not "." or "..",
-// and without "/", "\" or NUL.
-bool plain_component(std::string_view name);
+// Whether a name may be joined into a path as one component.
+using games::plain_component;
 
 // A whole file's bytes, or nothing when it cannot be read.
 std::optional<std::string> read_file(const std::filesystem::path& path);
