@@ -1,17 +1,46 @@
 #include <cstdio>
-#include <string_view>
 
+#include "core/config.hpp"
 #include "core/version.hpp"
+#include "src/app/runner.hpp"
+#include "src/app/start.hpp"
+#include "src/crashed.hpp"
+#include "src/desktop.hpp"
+#include "src/icon.hpp"
+
+using namespace kerbwright;
 
 int main(int argc, char** argv) {
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--version" || arg == "-V") {
-            std::puts(ac_core::version_line().c_str());
-            return 0;
-        }
+    const app::Flags flags = app::Flags::read({argv, static_cast<std::size_t>(argc)});
+    if (flags.version) {
+        std::puts(ac_core::version_line().c_str());
+        return 0;
     }
-    // The window and the rest of start-up come later; until then the program says who it is.
-    std::puts(ac_core::version_line().c_str());
+    crashed::watch();
+    // The report sender is not part of this build yet: a waiting crash is kept in the notes.
+    crashed::send_if_allowed([](const std::string&) {
+        return crashed::Posted{false, "this copy of the program cannot send reports yet"};
+    });
+    if (flags.crash_on_purpose) crashed::on_purpose();
+
+    const auto executable = ac_core::current_executable();
+    app::move_saved_laps(app::saved_laps_candidates(executable), ac_core::config::app_dir() / "saved_laps");
+    desktop::refresh(ac_core::process_environment(), executable);
+
+    app::Options options;
+    options.maximized = !flags.windowed;
+    options.decorated = flags.framed;
+    options.icon = icon::icon();
+    const bool demo = flags.demo, framed = flags.framed;
+    auto ran = app::run(options, [demo, framed](app::Window& window, const widgets::Fonts& fonts,
+                                                std::function<void()> repaint) {
+        app::Surroundings around;
+        around.repaint = std::move(repaint);
+        return app::App::create(window, &fonts, demo, framed, std::move(around));
+    });
+    if (!ran) {
+        std::fprintf(stderr, "Error: %s\n", ran.message().c_str());
+        return 1;
+    }
     return 0;
 }

@@ -1,0 +1,189 @@
+#include "src/app/runner.hpp"
+
+#include <GLFW/glfw3.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#include <fmt/format.h>
+
+#include "src/app/repaint.hpp"
+#include "src/crashed.hpp"
+#include "src/widgets/painter.hpp"
+
+namespace kerbwright::app {
+namespace {
+
+thread_local std::string last_error;
+
+void remember_error(int code, const char* text) { last_error = fmt::format("{} (GLFW error {:#x})", text ? text : "", code); }
+
+// The GLFW window as the frame sees it. Moves and resizes follow the pointer while the primary
+// button stays down, since GLFW has no system move of its own.
+class GlfwWindow final : public Window {
+public:
+    explicit GlfwWindow(GLFWwindow* w) : w_(w) {}
+    void close() override { glfwSetWindowShouldClose(w_, GLFW_TRUE); }
+    bool maximized() const override { return glfwGetWindowAttrib(w_, GLFW_MAXIMIZED) == GLFW_TRUE; }
+    void set_maximized(bool on) override { on ? glfwMaximizeWindow(w_) : glfwRestoreWindow(w_); }
+    void minimize() override { glfwIconifyWindow(w_); }
+    void begin_move() override { begin(std::nullopt); }
+    void begin_resize(Edge edge) override { begin(edge); }
+    std::optional<ImVec2> monitor_size() const override {
+        GLFWmonitor* m = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = m ? glfwGetVideoMode(m) : nullptr;
+        if (!mode) return std::nullopt;
+        return ImVec2(static_cast<float>(mode->width) / zoom_, static_cast<float>(mode->height) / zoom_);
+    }
+    float zoom() const override { return zoom_; }
+    void set_zoom(float z) override { zoom_ = z > 0 ? z : 1.0f; }
+
+    // Carries on a move or resize; true while one runs.
+    bool follow() {
+        if (!gesture_) return false;
+        if (glfwGetMouseButton(w_, GLFW_MOUSE_BUTTON_LEFT) != GLFW_PRESS) {
+            gesture_.reset();
+            return false;
+        }
+        ImVec2 now = pointer();
+        const Gesture& g = *gesture_;
+        int dx = static_cast<int>(now.x - g.pointer.x), dy = static_cast<int>(now.y - g.pointer.y);
+        if (!g.edge) {
+            glfwSetWindowPos(w_, g.x + dx, g.y + dy);
+            return true;
+        }
+        int x = g.x, y = g.y, w = g.w, h = g.h;
+        switch (*g.edge) {
+            case Edge::West: x += dx, w -= dx; break;
+            case Edge::East: w += dx; break;
+            case Edge::South: h += dy; break;
+            case Edge::North: y += dy, h -= dy; break;
+        }
+        glfwSetWindowPos(w_, x, y);
+        glfwSetWindowSize(w_, std::max(w, 1), std::max(h, 1));
+        return true;
+    }
+
+private:
+    struct Gesture {
+        std::optional<Edge> edge;
+        ImVec2 pointer;
+        int x, y, w, h;
+    };
+    ImVec2 pointer() const {
+        double cx, cy;
+        int wx, wy;
+        glfwGetCursorPos(w_, &cx, &cy);
+        glfwGetWindowPos(w_, &wx, &wy);
+        return ImVec2(static_cast<float>(wx + cx), static_cast<float>(wy + cy));
+    }
+    void begin(std::optional<Edge> edge) {
+        Gesture g{edge, pointer(), 0, 0, 0, 0};
+        glfwGetWindowPos(w_, &g.x, &g.y);
+        glfwGetWindowSize(w_, &g.w, &g.h);
+        gesture_ = g;
+    }
+
+    GLFWwindow* w_;
+    float zoom_ = 1.0f;
+    std::optional<Gesture> gesture_;
+};
+
+// Layout in points: the display shrinks and the pointer with it by the zoom.
+void apply_zoom(float zoom) {
+    if (zoom == 1.0f) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(io.DisplaySize.x / zoom, io.DisplaySize.y / zoom);
+    io.DisplayFramebufferScale = ImVec2(io.DisplayFramebufferScale.x * zoom, io.DisplayFramebufferScale.y * zoom);
+    if (ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = ImVec2(io.MousePos.x / zoom, io.MousePos.y / zoom);
+}
+
+}  // namespace
+
+ac_core::Status run(const Options& options, const Creator& create) {
+    glfwSetErrorCallback(remember_error);
+    if (!glfwInit()) return ac_core::fail(fmt::format("could not start the window system: {}", last_error));
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_MAXIMIZED, options.maximized ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_DECORATED, options.decorated ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
+    GLFWwindow* native = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    if (!native) {
+        std::string why = last_error;
+        glfwTerminate();
+        return ac_core::fail(fmt::format("could not open the window: {}", why));
+    }
+    glfwSetWindowSizeLimits(native, options.min_width, options.min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    if (!options.icon.rgba.empty()) {
+        GLFWimage image{options.icon.width, options.icon.height, const_cast<unsigned char*>(options.icon.rgba.data())};
+        glfwSetWindowIcon(native, 1, &image);
+    }
+    glfwMakeContextCurrent(native);
+    glfwSwapInterval(1);
+
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    widgets::Fonts fonts;
+    if (auto loaded = fonts.load(*io.Fonts, KW_FONT_DIR); !loaded) {
+        ImGui::DestroyContext(context);
+        glfwDestroyWindow(native);
+        glfwTerminate();
+        return ac_core::fail(loaded.message());
+    }
+    ImGui_ImplGlfw_InitForOpenGL(native, true);
+    ImGui_ImplOpenGL3_Init("#version 130");
+
+    GlfwWindow window(native);
+    widgets::Memory memory;
+    widgets::Painter painter(fonts);
+    std::unique_ptr<App> app = create(window, fonts, [] { glfwPostEmptyEvent(); });
+
+    // Input keeps frames coming for half a second, so hover fades run to their end.
+    double busy_until = 0;
+    std::optional<double> wait = 0.0;
+    while (!glfwWindowShouldClose(native)) {
+        double timeout = wait.value_or(1.0);
+        if (timeout <= 0.0) {
+            glfwPollEvents();
+        } else {
+            double before = glfwGetTime();
+            glfwWaitEventsTimeout(timeout);
+            if (glfwGetTime() - before < timeout - 0.002) busy_until = glfwGetTime() + 0.5;
+        }
+        if (glfwWindowShouldClose(native)) break;
+        bool following = window.follow();
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        apply_zoom(window.zoom());
+        memory.begin_frame(glfwGetTime());
+        ImGui::NewFrame();
+        widgets::Ui ui{memory, fonts, painter};
+        app->ui(ui);
+        ImGui::Render();
+        int fw, fh;
+        glfwGetFramebufferSize(native, &fw, &fh);
+        glViewport(0, 0, fw, fh);
+        auto c = app->clear_color();
+        glClearColor(c[0], c[1], c[2], c[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        glfwSwapBuffers(native);
+
+        wait = repaint::take();
+        if (memory.repaint_asked() || following) wait = 0.0;
+        if (glfwGetTime() < busy_until) wait = 0.0;
+    }
+    app.reset();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext(context);
+    glfwDestroyWindow(native);
+    glfwTerminate();
+    return {};
+}
+
+}  // namespace kerbwright::app
