@@ -22,6 +22,8 @@ std::vector<ImVec2> hero(float phase, float offset, float frequency, const ImRec
     return points;
 }
 
+float phase(float t) { return t > 0 ? t / 22.0f - std::floor(t / 22.0f) : 0.0f; }
+
 namespace {
 
 // Red, green and blue times 0.3, alpha 77.
@@ -39,7 +41,7 @@ void backdrop(widgets::Ui& ui, const ImRect& area, float t) {
         float f = static_cast<float>(j) / 12.0f;
         ui.paint.circle_filled(centre, 0.55f * h * f, scaled(Palette::highlight(), (1.0f - f) * 0.034f));
     }
-    float phase = t > 0 ? t / 22.0f - std::floor(t / 22.0f) : 0.0f;
+    const float p = phase(t);
     float baseline = area.GetCenter().y + 0.26f * h;
     struct Wave {
         float amplitude, frequency, offset;
@@ -49,7 +51,7 @@ void backdrop(widgets::Ui& ui, const ImRect& area, float t) {
                           {0.07f, 2, 0.35f, Palette::good()},
                           {0.055f, 3, 0.62f, Palette::critical()}};
     for (const Wave& w : waves)
-        ui.paint.polyline(hero(phase, w.offset, w.frequency, area, baseline, w.amplitude), faint(w.colour), 1.6f);
+        ui.paint.polyline(hero(p, w.offset, w.frequency, area, baseline, w.amplitude), faint(w.colour), 1.6f);
     app::repaint::within(0.033);
 }
 

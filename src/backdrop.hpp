@@ -14,6 +14,9 @@ inline constexpr int WAVE_POINTS = 191;
 std::vector<ImVec2> hero(float phase, float offset, float frequency, const ImRect& area, float baseline,
                          float amplitude);
 
+// The waves' phase at t seconds: one whole period every 22 s, 0 before the start.
+float phase(float t);
+
 // The glow and the waves for `t` seconds since start, then a repaint within 33 ms.
 void backdrop(widgets::Ui& ui, const ImRect& area, float t);
 

@@ -102,9 +102,10 @@ void App::act(const launcher::Choice& choice) {
 
 namespace {
 
+// The bands never overlap, so being brought to the front on a click changes nothing they show.
 constexpr ImGuiWindowFlags PANEL = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                                   ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing;
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollWithMouse |
+                                   ImGuiWindowFlags_NoFocusOnAppearing;
 
 // A full-width band of the window as a panel of its own.
 template <class F>
