@@ -8,7 +8,10 @@
 
 #include "src/app/repaint.hpp"
 #include "src/crashed.hpp"
+#include "src/modules/look/look.hpp"
 #include "src/widgets/painter.hpp"
+
+#include <thread>
 
 namespace kerbwright::app {
 namespace {
@@ -100,6 +103,29 @@ void apply_zoom(float zoom) {
 }  // namespace
 
 ac_core::Status run(const Options& options, const Creator& create) {
+    // The font atlas is baked (and turned into the texture's pixels) while the window opens.
+    struct Baked {
+        ImFontAtlas atlas;
+        widgets::Fonts fonts;
+        ac_core::Status loaded = ac_core::fail("the fonts were not loaded");
+    };
+    auto baked = std::make_unique<Baked>();
+    std::thread baker([&b = *baked] {
+        crashed::guard("fonts", [&b] {
+            b.loaded = b.fonts.load(b.atlas, KW_FONT_DIR);
+            if (!b.loaded) return;
+            b.atlas.Build();
+            unsigned char* pixels;
+            int w, h;
+            b.atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+        });
+    });
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } join{baker};
     glfwSetErrorCallback(remember_error);
     if (!glfwInit()) return ac_core::fail(fmt::format("could not start the window system: {}", last_error));
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -121,20 +147,28 @@ ac_core::Status run(const Options& options, const Creator& create) {
     }
     glfwMakeContextCurrent(native);
     glfwSwapInterval(1);
+    // The window shows its own colour at once, while the fonts are still being baked.
+    {
+        Colour c = look::colour(0);
+        glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glfwSwapBuffers(native);
+    }
 
-    ImGuiContext* context = ImGui::CreateContext();
+    baker.join();
+    if (!baked->loaded) {
+        glfwDestroyWindow(native);
+        glfwTerminate();
+        return ac_core::fail(baked->loaded.message());
+    }
+    ImGuiContext* context = ImGui::CreateContext(&baked->atlas);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    widgets::Fonts fonts;
-    if (auto loaded = fonts.load(*io.Fonts, KW_FONT_DIR); !loaded) {
-        ImGui::DestroyContext(context);
-        glfwDestroyWindow(native);
-        glfwTerminate();
-        return ac_core::fail(loaded.message());
-    }
+    const widgets::Fonts& fonts = baked->fonts;
     ImGui_ImplGlfw_InitForOpenGL(native, true);
     ImGui_ImplOpenGL3_Init("#version 130");
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
 
     GlfwWindow window(native);
     widgets::Memory memory;
