@@ -243,3 +243,59 @@ TEST(Window, demo_opens_the_launcher_starts_into_the_tabs_and_closes_with_status
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the program with a temporary home; its exit status and what it printed.
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+Ran run_program(const fs::path& home, const std::vector<std::string>& args) {
+    std::string command = "cd '" + home.string() + "' && env -i HOME='" + home.string() + "' XDG_CONFIG_HOME='" +
+                          (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' '" +
+                          std::string(KW_BINARY_DIR) + "/kerbwright'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " 2>/dev/null";
+    Ran r;
+    std::array<char, 512> buf;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+        r.status = pclose(p);
+    }
+    return r;
+}
+
+TEST(Process, the_version_flag_prints_one_line_and_touches_nothing) {
+    for (const char* flag : {"-V", "--version"}) {
+        kw_test::TempDir home;
+        Ran r = run_program(home.path(), {"--demo", flag});
+        EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << flag;
+        EXPECT_EQ(r.out, "Kerbwright 0.5.2 (76d0377461af) (core 0.5.1)\n");
+        EXPECT_TRUE(fs::is_empty(home.path())) << flag;
+    }
+}
+
+TEST(Process, crash_on_purpose_writes_the_crash_file_and_ends_as_a_crash) {
+    kw_test::TempDir home;
+    Ran r = run_program(home.path(), {"--crash-on-purpose"});
+    EXPECT_FALSE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0);
+    std::string crash = kw_test::read_file(home / "config/kerbwright/last-crash.txt");
+    EXPECT_NE(crash.find("--crash-on-purpose: this is what a real one looks like"), std::string::npos) << crash;
+    // Nothing after the crash ran: no desktop entry was written.
+    EXPECT_FALSE(fs::exists(home / "data/applications/kerbwright.desktop"));
+}
+
+TEST(Process, saved_laps_left_in_the_working_folder_move_into_the_program_directory) {
+    kw_test::TempDir home;
+    fs::create_directories(home / "saved_laps");
+    kw_test::write_file(home / "saved_laps/a.json", "{}");
+    // Without a display the window cannot open: the run ends with "Error: " and status 1, after the move.
+    Ran r = run_program(home.path(), {"--demo"});
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 1);
+    EXPECT_TRUE(fs::exists(home / "config/kerbwright/saved_laps/a.json"));
+    EXPECT_FALSE(fs::exists(home / "saved_laps/a.json"));
+    EXPECT_TRUE(fs::exists(home / "data/applications/kerbwright.desktop"));
+}
+
+}  // namespace
