@@ -310,7 +310,8 @@ Choice launcher(Ui& ui, const ImRect& area, const Facts& facts) {
         advance(24.0f);
         cards(ui, facts, choice);
         advance(18.0f);
-        ImGui::Separator();
+        ImRect rule = reserve(ImVec2(COLUMN, 1.0f));
+        ui.paint.rect_filled(rule.Min, ImVec2(rule.Min.x + COLUMN, rule.Min.y + 1.0f), Palette::border());
         advance(8.0f);
         footer(ui, facts.game);
         advance(28.0f);

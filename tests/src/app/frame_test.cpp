@@ -147,6 +147,44 @@ TEST_F(Frame, title_strip_buttons_close_maximize_and_minimize_the_window) {
     EXPECT_EQ(window.minimizes, 1);
 }
 
+TEST_F(Frame, a_double_click_on_the_strip_toggles_maximized_but_not_beside_the_buttons) {
+    make(true);
+    frame();
+    click(ImVec2(1180, 19));
+    click(ImVec2(1180, 19));
+    EXPECT_TRUE(window.maximize_asks.empty());
+    click(ImVec2(400, 19));
+    click(ImVec2(400, 19));
+    EXPECT_EQ(window.maximize_asks, std::vector<bool>{true});
+    EXPECT_EQ(window.moves, 0);
+}
+
+TEST_F(Frame, a_drag_on_the_strip_moves_the_window_and_the_edges_resize_it) {
+    make(true);
+    frame();
+    h->pointer(ImVec2(400, 19));
+    frame();
+    h->button(true);
+    frame();
+    h->pointer(ImVec2(420, 25));
+    frame();
+    frame();
+    h->button(false);
+    frame();
+    EXPECT_EQ(window.moves, 1);
+    const std::pair<ImVec2, Edge> edges[] = {{ImVec2(2, 400), Edge::West},
+                                             {ImVec2(1277, 400), Edge::East},
+                                             {ImVec2(640, 797), Edge::South},
+                                             {ImVec2(640, 3), Edge::North}};
+    for (auto [at, edge] : edges) {
+        window.resizes.clear();
+        click(at);
+        ASSERT_EQ(window.resizes.size(), 1u);
+        EXPECT_EQ(window.resizes[0], edge);
+    }
+    EXPECT_EQ(window.moves, 1);
+}
+
 TEST_F(Frame, a_framed_window_has_no_title_strip_but_the_mark_in_the_top_bar) {
     make(true, true);
     frame();
