@@ -126,6 +126,7 @@ void panel(const char* id, const ImRect& r, Colour fill, F&& body) {
 }  // namespace
 
 void App::ui(Ui& ui) {
+    if (!report.graphics) report.graphics = window.adapter().value_or("not reported");
     if (motion::ON) {
         motion::CLOCK = static_cast<float>(ImGui::GetTime());
         repaint::within(0);

@@ -37,6 +37,14 @@ public:
         if (!mode) return std::nullopt;
         return ImVec2(static_cast<float>(mode->width) / zoom_, static_cast<float>(mode->height) / zoom_);
     }
+    std::optional<std::string> adapter() const override {
+        auto text = [](GLenum what) {
+            const GLubyte* s = glGetString(what);
+            return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("unknown");
+        };
+        return fmt::format("{} ({}, {}) driver {} {}", text(GL_RENDERER), "OpenGL", "unknown", text(GL_VENDOR),
+                           text(GL_VERSION));
+    }
     float zoom() const override { return zoom_; }
     void set_zoom(float z) override { zoom_ = z > 0 ? z : 1.0f; }
 

@@ -2,6 +2,7 @@
 // What the frame asks of the window it draws into: the window commands of the own title strip,
 // the monitor's size and the zoom. The real window is the GLFW one; tests give a fake.
 #include <optional>
+#include <string>
 
 #include <imgui.h>
 
@@ -23,6 +24,8 @@ public:
     virtual std::optional<ImVec2> monitor_size() const = 0;
     virtual float zoom() const = 0;
     virtual void set_zoom(float zoom) = 0;
+    // The GPU renderer's "name (backend, device type) driver driver-info", when there is one.
+    virtual std::optional<std::string> adapter() const { return std::nullopt; }
 };
 
 }  // namespace kerbwright::app

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/widgets/ui.hpp"
@@ -30,6 +31,9 @@ public:
     // Draws the body. The screen locks the live state itself, for as long as it needs.
     virtual void ui(widgets::Ui& ui, state::State& live) = 0;
 };
+
+// The banner at the top of a module's screen: whose it is and where to turn it off; 10 px below.
+void from_module(widgets::Ui& ui, std::string_view name, std::string_view version);
 
 using Screens = std::vector<std::unique_ptr<Screen>>;
 

@@ -86,6 +86,7 @@ TEST_F(Frame, the_launcher_shows_until_start_then_every_tab_and_the_status_line)
     EXPECT_EQ(app->subtitle(), "DASHBOARD");
     EXPECT_FALSE(app->start_message);
     EXPECT_FALSE(app->bridge);
+    EXPECT_EQ(app->report.graphics, "not reported");
 }
 
 TEST_F(Frame, start_without_demo_and_without_a_mirror_says_why_in_the_status_line) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "src/screens/screen.hpp"
 #include "src/screens/waiting.hpp"
 #include "src/widgets/headless.hpp"
 
@@ -64,6 +65,14 @@ TEST(Waiting, placeholder_draws_the_headline_then_each_reason) {
     EXPECT_LT(head->a.y, one->a.y);
     EXPECT_LT(one->a.y, two->a.y);
     EXPECT_GE(head->a.y, 72.0f);
+}
+
+TEST(Banner, a_module_screen_says_whose_it_is) {
+    widgets::Headless h;
+    h.frame([](widgets::Ui& ui) { from_module(ui, "circuit", "1.2.0"); });
+    EXPECT_TRUE(h.recorder().drew_text("MODULE"));
+    EXPECT_TRUE(h.recorder().drew_text(
+        "this screen is not part of the program — it comes from \"circuit\" v1.2.0, and MODULES is where to turn it off"));
 }
 
 }  // namespace
