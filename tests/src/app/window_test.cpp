@@ -115,18 +115,19 @@ private:
     Display* d_ = nullptr;
 };
 
-// One pixel of the screen, read with ImageMagick.
-Rgb pixel(const std::string& display, int x, int y) {
-    std::string text = output_of("DISPLAY=" + display + " import -window root -crop 1x1+" + std::to_string(x) + "+" +
-                                 std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
-    Rgb c;
-    auto at = text.find("\n0,0:");
-    if (at == std::string::npos || std::sscanf(text.c_str() + at, "\n0,0: (%d,%d,%d", &c.r, &c.g, &c.b) != 3) return {};
-    return c;
-}
-
 bool near(Rgb c, Rgb want, int by = 40) {
     return std::abs(c.r - want.r) <= by && std::abs(c.g - want.g) <= by && std::abs(c.b - want.b) <= by;
+}
+
+// Polls `ok` every 20 ms for at most `bound`; whether it came true.
+template <class F>
+bool eventually(F&& ok, milliseconds bound) {
+    auto until = steady_clock::now() + bound;
+    do {
+        if (ok()) return true;
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (steady_clock::now() < until);
+    return false;
 }
 
 void click(const std::string& display, int x, int y) {
@@ -215,15 +216,13 @@ TEST(Window, demo_opens_the_launcher_starts_into_the_tabs_and_closes_with_status
     RecordProperty("start_to_first_drawn_frame_ms", static_cast<int>(drawn->count()));
 
     // Past the splash the launcher's START button shows in the highlight colour.
-    std::this_thread::sleep_for(milliseconds(2300));
     const Rgb highlight{0x00, 0xB4, 0xFF};
-    EXPECT_TRUE(near(pixel(x.display(), 560, 738), highlight)) << "no START button";
+    ASSERT_TRUE(eventually([&] { return near(screen.at(560, 738), highlight); }, seconds(15))) << "no START button";
 
     click(x.display(), 640, 738);
-    std::this_thread::sleep_for(milliseconds(800));
     // The selected tab's underline sits under DASHBOARD; the START button is gone.
-    EXPECT_TRUE(near(pixel(x.display(), 45, 75), highlight)) << "no tab bar";
-    EXPECT_FALSE(near(pixel(x.display(), 560, 738), highlight)) << "the launcher stayed";
+    EXPECT_TRUE(eventually([&] { return near(screen.at(45, 75), highlight); }, seconds(10))) << "no tab bar";
+    EXPECT_FALSE(near(screen.at(560, 738), highlight)) << "the launcher stayed";
 
     fs::path shot = fs::path(KW_BINARY_DIR) / "screenshots" / "window-after-start.png";
     fs::create_directories(shot.parent_path());
