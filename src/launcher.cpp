@@ -121,9 +121,8 @@ bool arrow(Ui& ui, bool forward) {
     ImVec2 c = hit.rect.GetCenter();
     float d = 0.16f * 22.0f * (forward ? 1.0f : -1.0f);
     ImVec2 tri[] = {ImVec2(c.x + d, c.y), ImVec2(c.x - d, c.y - 0.22f * 22.0f), ImVec2(c.x - d, c.y + 0.22f * 22.0f)};
-    ImDrawList* list = ui.paint.list();
-    if (colour.a) list->AddTriangleFilled(tri[0], tri[1], tri[2], to_draw_list(colour));
-    ui.paint.polyline(std::span<const ImVec2>(tri, 3), colour, 0.0f);
+    // The painter has no filled triangle; the arrow goes straight to the draw list.
+    if (colour.a) ui.paint.list()->AddTriangleFilled(tri[0], tri[1], tri[2], to_draw_list(colour));
     if (hit.hovered) pointing_hand();
     return hit.clicked;
 }

@@ -138,7 +138,7 @@ void App::ui(Ui& ui) {
     if (!framed) {
         resize_zones(whole);
         panel("##title-strip", ImRect(0, 0, display.x, STRIP_HEIGHT), theme::noninteractive_fill(),
-              [&] { title_strip(ui, whole); });
+              [&] { title_strip(ui); });
         top = STRIP_HEIGHT;
     }
     const Colour fill = theme::backdrop();

@@ -68,7 +68,7 @@ public:
 
     // The parts of the frame, in the order it runs them.
     void choose_zoom();
-    void title_strip(widgets::Ui& ui, const ImRect& whole);
+    void title_strip(widgets::Ui& ui);
     void resize_zones(const ImRect& whole);
     void top_bar(widgets::Ui& ui);
     void status_line(widgets::Ui& ui);

@@ -64,7 +64,7 @@ void title_bar(Ui& ui, app::Window& window, std::string_view title) {
 
 namespace kerbwright::app {
 
-void App::title_strip(widgets::Ui& ui, const ImRect& whole) {
+void App::title_strip(widgets::Ui& ui) {
     ImGuiWindow* w = ImGui::GetCurrentWindow();
     const ImVec2 o = w->Pos;
     const float width = w->Size.x;
@@ -84,7 +84,6 @@ void App::title_strip(widgets::Ui& ui, const ImRect& whole) {
     chrome::title_bar(ui, window, subtitle());
     ui.paint.rect_filled(ImVec2(o.x, o.y + STRIP_HEIGHT - 1.0f), ImVec2(o.x + width, o.y + STRIP_HEIGHT),
                          Palette::border());
-    (void)whole;
 }
 
 void App::resize_zones(const ImRect& whole) {
