@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 
 namespace ac_core::atomic_file {
 namespace {
@@ -74,7 +74,7 @@ fs::path temp_path(const fs::path& target, long pid) {
     const fs::path t = without_trailing_separators(target);
     std::string name = t.filename().native();
     if (name.empty() || name == "." || name == "..") name = "tmp";
-    else name = utf8::lossy(name);
+    else name = unicode::replace_invalid(name);
     return folder_of(t) / ("." + name + "." + std::to_string(pid) + ".tmp");
 }
 

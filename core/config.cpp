@@ -1,5 +1,5 @@
 #include "core/config.hpp"
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ void read_path(json::Record& r, std::string_view key, fs::path& out) {
 }
 
 std::optional<Error> add_path(json::Object& o, std::string_view key, const fs::path& p) {
-    if (!utf8::valid(p.native())) return fail("path contains invalid UTF-8 characters");
+    if (!unicode::valid_utf8(p.native())) return fail("path contains invalid UTF-8 characters");
     o.add(key, p.native());
     return std::nullopt;
 }

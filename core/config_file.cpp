@@ -9,7 +9,7 @@
 
 #include "core/atomic_file.hpp"
 #include "core/config.hpp"
-#include "core/util/utf8.hpp"
+#include "core/util/unicode.hpp"
 
 namespace ac_core::config {
 namespace {
@@ -35,7 +35,7 @@ Result<std::string> read_text(const fs::path& file) {
         text.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (!utf8::valid(text)) return fail("stream did not contain valid UTF-8");
+    if (!unicode::valid_utf8(text)) return fail("stream did not contain valid UTF-8");
     return text;
 }
 
