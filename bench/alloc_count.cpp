@@ -1,21 +1,21 @@
 #include "bench/alloc_count.hpp"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<std::uint64_t> count{0};
+// Per thread, so counting costs no locked instruction; benchmarks read their own thread's.
+thread_local std::uint64_t count = 0;
 
 void* counted(std::size_t size) {
-    count.fetch_add(1, std::memory_order_relaxed);
+    ++count;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* counted_aligned(std::size_t size, std::align_val_t align) {
-    count.fetch_add(1, std::memory_order_relaxed);
+    ++count;
     const auto a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
@@ -25,7 +25,7 @@ void* counted_aligned(std::size_t size, std::align_val_t align) {
 
 namespace kw_bench {
 
-std::uint64_t allocations() { return count.load(std::memory_order_relaxed); }
+std::uint64_t allocations() { return count; }
 
 }  // namespace kw_bench
 

@@ -5,6 +5,7 @@
 
 namespace kw_bench {
 
+// Allocations made so far on the calling thread.
 std::uint64_t allocations();
 
 }  // namespace kw_bench

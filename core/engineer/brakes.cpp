@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "core/engineer/classes.hpp"
 #include "core/engineer/rules.hpp"
 
@@ -58,18 +56,19 @@ void rule_brake_temperature(Pass& p) {
     const std::string peak_text = temp_text(peak, p.temp_unit);
     const std::string ceiling_text = temp_text(shown, p.temp_unit);
     std::vector<float> values;
+    values.reserve(hot.size());
     for (std::size_t i : hot) values.push_back(temp[i] - shown);
 
     Recommendation r = advice(p.tr("Brakes"), p.tr("Overheat"),
-                              fmt::format("{} {}: {}", phrase, p.tr("brakes cooking"), peak_text),
+                              cat({phrase, " ", p.tr("brakes cooking"), ": ", peak_text}),
                               p.tr("Move bias / Cool down"), 1.0f, Severity::Critical);
     r.reasons = reasons(
         p.tr("more energy is going into the brakes than they can shed"),
-        fmt::format("{} {} ({} {})", phrase, peak_text, p.tr("ceiling"), ceiling_text),
+        cat({phrase, " ", peak_text, " (", p.tr("ceiling"), " ", ceiling_text, ")"}),
         i18n::tr_fmt("the peak on {0} through the next lap: {1} is the ceiling", lang,
                      {corner_phrase_mid(hot.span(), lang), ceiling_text}),
         std::move(values), 1);
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
 }
 
 void rule_lockups(Pass& p) {
@@ -88,9 +87,9 @@ void rule_lockups(Pass& p) {
                               p.tr(a.action), a.confidence, a.severity);
     r.reasons = reasons(
         p.tr(a.why),
-        i18n::tr_fmt(a.what_it_did, lang, {fmt::format("{}", mine), fmt::format("{}", other)}),
+        i18n::tr_fmt(a.what_it_did, lang, {std::to_string(mine), std::to_string(other)}),
         p.tr(a.check), {}, 0);
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
 }
 
 }  // namespace ac_core::engineer

@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "core/engineer/rules.hpp"
 
 namespace ac_core::engineer {
@@ -46,7 +44,7 @@ void balance_advice(Pass& p, std::uint32_t big, std::uint32_t small, bool overst
         p.tr(oversteer ? "the oversteer count next run out, after the change"
                        : "the understeer count next run out, after the change"),
         {}, 0);
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
 }
 
 void over_rotation(Pass& p) {
@@ -54,7 +52,7 @@ void over_rotation(Pass& p) {
     const bool building = s.overdrive_frames > 45;
     if (!(p.engineer.check_hysteresis("scrubbing", building) && building)) return;
     const Language lang = p.language;
-    const std::string excess = fmt::format("{:.0f}", s.max_excess_deg);
+    const std::string excess = fixed(s.max_excess_deg, 0);
     Recommendation r = advice(
         p.tr("Driving"), p.tr("Overdriving"),
         i18n::tr_fmt("Steering over-rotated by {0}°! Tyres sliding.", lang, {excess}),
@@ -64,7 +62,7 @@ void over_rotation(Pass& p) {
         i18n::tr_fmt("{0}, worst excess {1}°", lang,
                      {frames_phrase(s.overdrive_frames, s.total_frames, lang), excess}),
         p.tr("the over-rotation count through the same corners next lap"), {}, 0);
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
     // Once per build-up: the next pass reports false to the gate.
     s.overdrive_frames = 0;
     s.max_excess_deg = 0;
@@ -82,6 +80,7 @@ void rule_bottoming(Pass& p) {
     const Language lang = p.language;
     std::uint32_t most = 0;
     std::vector<float> values;
+    values.reserve(group.size());
     for (std::size_t i : group) {
         most = std::max(most, s.bottoming_frames[i]);
         values.push_back(static_cast<float>(s.bottoming_frames[i]) - 30.0f);
@@ -90,12 +89,11 @@ void rule_bottoming(Pass& p) {
                               p.tr("Increase ride height or stiffness"), 0.95f, Severity::Critical);
     r.reasons = reasons(
         p.tr("the suspension is running out of travel over kerbs and compressions"),
-        fmt::format("{}: {}", corner_phrase(group.span(), lang),
-                    frames_phrase(most, s.total_frames, lang)),
+        cat({corner_phrase(group.span(), lang), ": ", frames_phrase(most, s.total_frames, lang)}),
         i18n::tr_fmt("the bottoming count on {0} over the same lap, once it is raised", lang,
                      {corner_phrase_mid(group.span(), lang)}),
         std::move(values), 1);
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
 }
 
 void rule_rake(Pass& p) {
@@ -107,7 +105,7 @@ void rule_rake(Pass& p) {
     const float d = s.rake_low_mm - s.rake_high_mm;
     if (!(p.engineer.check_hysteresis("aero_rake", d > 10) && d > 10)) return;
     const Language lang = p.language;
-    const std::string drop = fmt::format("{:.1f}", d);
+    const std::string drop = fixed(d, 1);
     Recommendation r = advice(
         p.tr("Aerodynamics"), "Rake Loss",
         i18n::tr_fmt("Rear dropping too much at high speed (-{0}mm)", lang, {drop}),
@@ -115,7 +113,7 @@ void rule_rake(Pass& p) {
     r.reasons = reasons(p.tr("downforce is squatting the rear, and the rake goes with it"),
                         i18n::tr_fmt("-{0} mm between low and high speed", lang, {drop}),
                         p.tr("the rake difference at the same speed next run out"), {}, 0);
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
 }
 
 void rule_coasting(Pass& p) {
@@ -127,7 +125,7 @@ void rule_coasting(Pass& p) {
     r.reasons = reasons(p.tr("the car is rolling unloaded where it should be braking or driving"),
                         frames_phrase(s.coast_frames, s.total_frames, p.language),
                         p.tr("the share of the next lap spent on neither pedal"), {}, 0);
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
 }
 
 void rule_balance(Pass& p) {

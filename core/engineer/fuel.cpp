@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "core/engineer/rules.hpp"
 
 namespace ac_core::engineer {
@@ -42,9 +40,9 @@ float laps_to_go(const Session& s) {
 void rule_low_fuel(Pass& p) {
     const float left = p.engineer.stats.fuel_laps_left;
     if (!(left > 0 && left < p.alerts().fuel_warning_laps)) return;
-    p.out.push_back(advice(p.tr("Strategy"), p.tr("Fuel"),
+    emit(p.out, advice(p.tr("Strategy"), p.tr("Fuel"),
                            i18n::tr_fmt("FUEL LOW: {0} laps", p.language,
-                                        {fmt::format("{:.1f}", left)}),
+                                        {fixed(left, 1)}),
                            "BOX BOX BOX", 1.0f, Severity::Critical));
 }
 
@@ -61,10 +59,10 @@ void rule_fuel_finish(Pass& p) {
     if (!(deficit < -1.0f)) return;
     Recommendation r = advice(p.tr("Strategy"), p.tr("Race Finish"),
                               i18n::tr_fmt("Short {0} L", p.language,
-                                           {fmt::format("{:.1f}", -deficit)}),
+                                           {fixed(-deficit, 1)}),
                               p.tr("Save Fuel / Box"), 0.8f, Severity::Warning);
     r.parameters.push_back(Parameter{"Need", p.car.fuel_litres, need, "L"});
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
 }
 
 void rule_ffb_clipping(Pass& p) {
@@ -79,13 +77,13 @@ void rule_ffb_clipping(Pass& p) {
     if (!(clipping && moving && held)) return;
     Recommendation r = advice(p.tr("Force Feedback"), "Clipping",
                               i18n::tr_fmt("FFB Clipping: {0}% of time", p.language,
-                                           {fmt::format("{:.1f}", share * 100.0f)}),
+                                           {fixed(share * 100.0f, 1)}),
                               p.tr("Lower FFB Gain"), 1.0f, Severity::Warning);
     r.reasons = reasons(
         p.tr("the signal is hitting its ceiling, and everything above it never reaches the wheel"),
         frames_phrase(s.ffb_clip_frames, s.total_frames, p.language),
         p.tr("the clipping share after lowering the gain — near zero through corners"), {}, 0);
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
 }
 
 }  // namespace ac_core::engineer

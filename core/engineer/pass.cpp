@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -84,14 +85,46 @@ std::vector<Recommendation> Engineer::analyze_live(const Car& car,
     return out;
 }
 
+std::string fixed(float value, int decimals) {
+    static constexpr std::array<double, 3> SCALE{1, 10, 100};
+    static constexpr std::array<std::uint64_t, 3> DIVISOR{1, 10, 100};
+    decimals = std::clamp(decimals, 0, 2);
+    if (!std::isfinite(value) || std::abs(value) >= 1e9f)
+        return fmt::format("{:.{}f}", value, decimals);
+    // A float times 100 is exact in a double, so rounding to even here rounds the exact value,
+    // the way printf does, without its cost.
+    const double scaled =
+        std::nearbyint(std::abs(static_cast<double>(value)) * SCALE[decimals]);
+    const auto n = static_cast<std::uint64_t>(scaled);
+    std::string out;
+    if (std::signbit(value)) out.push_back('-');
+    out.append(std::to_string(n / DIVISOR[decimals]));
+    if (decimals > 0) {
+        const std::uint64_t frac = n % DIVISOR[decimals];
+        out.push_back('.');
+        if (decimals == 2 && frac < 10) out.push_back('0');
+        out.append(std::to_string(frac));
+    }
+    return out;
+}
+
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view p : parts) size += p.size();
+    std::string out;
+    out.reserve(size);
+    for (std::string_view p : parts) out.append(p);
+    return out;
+}
+
 std::string temp_text(float celsius, TempUnit unit) {
-    if (unit == TempUnit::Fahrenheit) return fmt::format("{:.0f}°F", celsius * 1.8f + 32.0f);
-    return fmt::format("{:.0f}°C", celsius);
+    if (unit == TempUnit::Fahrenheit) return fixed(celsius * 1.8f + 32.0f, 0) + "°F";
+    return fixed(celsius, 0) + "°C";
 }
 
 std::string temp_diff_text(float celsius, TempUnit unit) {
-    if (unit == TempUnit::Fahrenheit) return fmt::format("{:.0f}{}", celsius * 1.8f, "°F");
-    return fmt::format("{:.0f}{}", celsius, "°C");
+    if (unit == TempUnit::Fahrenheit) return fixed(celsius * 1.8f, 0) + "°F";
+    return fixed(celsius, 0) + "°C";
 }
 
 float pressure_in(float psi, PressureUnit unit) {
@@ -112,17 +145,15 @@ std::string_view pressure_label(PressureUnit unit) {
 
 std::string pressure_text(float psi, PressureUnit unit) {
     const float v = pressure_in(psi, unit);
-    if (unit == PressureUnit::Bar) return fmt::format("{:.2f} bar", v);
-    return fmt::format("{:.1f} {}", v, pressure_label(unit));
+    return cat({fixed(v, unit == PressureUnit::Bar ? 2 : 1), " ", pressure_label(unit)});
 }
 
 std::string wheel_list(const Wheels& wheels, const std::array<float, 4>& values,
-                       std::string_view form) {
+                       std::string_view unit) {
     std::string out;
     for (std::size_t i : wheels) {
         if (!out.empty()) out.append(", ");
-        out.append(WHEEL_CODES[i]);
-        out.append(fmt::format(fmt::runtime(form), values[i]));
+        out.append(WHEEL_CODES[i]).append(" ").append(fixed(values[i], 1)).append(" ").append(unit);
     }
     return out;
 }

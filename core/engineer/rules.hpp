@@ -1,6 +1,7 @@
 #pragma once
 // What the rule families share inside one pass of the live engineer.
 #include <array>
+#include <initializer_list>
 #include <cmath>
 #include <span>
 #include <string>
@@ -46,14 +47,27 @@ struct Pass {
     const AlertsConfig& alerts() const { return engineer.settings.alerts; }
 };
 
+// Appends one piece of advice; the first makes room for a whole pass's worth at once, so a
+// pass with nothing to say allocates nothing.
+inline void emit(std::vector<Recommendation>& out, Recommendation&& r) {
+    if (out.capacity() == 0) out.reserve(16);
+    out.push_back(std::move(r));
+}
+
+// A number with 0, 1 or 2 decimals, rounded exactly as printf's "%.1f" would.
+std::string fixed(float value, int decimals);
+// The parts joined into one text with a single allocation.
+std::string cat(std::initializer_list<std::string_view> parts);
+
 // Number forms of the advice texts; stored figures are always °C and psi.
 std::string temp_text(float celsius, TempUnit unit);
 std::string temp_diff_text(float celsius, TempUnit unit);
 std::string pressure_text(float psi, PressureUnit unit);
 float pressure_in(float psi, PressureUnit unit);
 std::string_view pressure_label(PressureUnit unit);
+// "FL 95.0 %, FR 94.0 %": each wheel's code and value, one decimal, then the unit.
 std::string wheel_list(const Wheels& wheels, const std::array<float, 4>& values,
-                       std::string_view form);
+                       std::string_view unit);
 
 Recommendation advice(std::string component, std::string category, std::string message,
                       std::string action, float confidence, Severity severity);

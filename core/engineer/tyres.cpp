@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "core/engineer/classes.hpp"
 #include "core/engineer/rules.hpp"
 
@@ -38,22 +36,23 @@ void temperature_advice(Pass& p, const Wheels& group, bool cold, const std::arra
     const std::string mean = temp_text(mean_of(group, t), p.temp_unit);
     const float edge = cold ? low : high;
     std::vector<float> values;
+    values.reserve(group.size());
     for (std::size_t i : group) values.push_back(cold ? low - t[i] : t[i] - high);
     Recommendation r = advice(
         p.tr("Tyres"), p.tr(cold ? "Temperature" : "Overheat"),
-        fmt::format("{} {}: {} ({})", phrase, p.tr(cold ? "COLD" : "OVERHEATING"), mean, label),
+        cat({phrase, " ", p.tr(cold ? "COLD" : "OVERHEATING"), ": ", mean, " (", label, ")"}),
         p.tr(cold ? "Warm tyres" : "Cool tyres"), 0.95f,
         cold ? Severity::Warning : Severity::Critical);
     r.reasons = reasons(
         p.tr(cold ? "not enough energy is going into the tyre to bring it into its window"
                   : "the tyre is being given more energy than it can shed"),
-        fmt::format("{} {} ({} {})", phrase, mean, p.tr(cold ? "window from" : "window to"),
-                    temp_text(edge, p.temp_unit)),
+        cat({phrase, " ", mean, " (", p.tr(cold ? "window from" : "window to"), " ",
+             temp_text(edge, p.temp_unit), ")"}),
         i18n::tr_fmt(cold ? "the temperature on {0} after a lap at pace: the window starts at {1}"
                           : "the temperature on {0} a lap after the change: the window ends at {1}",
                      lang, {corner_phrase_mid(group.span(), lang), temp_text(edge, p.temp_unit)}),
         std::move(values), 1);
-    p.out.push_back(std::move(r));
+    emit(p.out, std::move(r));
 }
 
 }  // namespace
@@ -71,11 +70,11 @@ void analyze_tyre_pressure(const Wheels& group, bool below, const std::array<flo
 
     Recommendation r = advice(
         i18n::tr_fmt("Tyres ({0})", lang, {std::string(family)}), tr("Pressure"),
-        fmt::format("{} {}: {} ({} {})", phrase, tr("pressure"), now_text, tr("target"),
-                    target_text),
+        cat({phrase, " ", tr("pressure"), ": ", now_text, " (", tr("target"), " ", target_text, ")"}),
         tr(below ? "Inflate" : "Deflate"), 0.9f,
         std::abs(current - target) > 2.5f ? Severity::Warning : Severity::Info);
     std::vector<float> values;
+    values.reserve(group.size());
     for (std::size_t i : group) {
         // Parameters carry the unit they name; the readings stay in psi.
         r.parameters.push_back(Parameter{std::string(WHEEL_CODES[i]),
@@ -87,11 +86,11 @@ void analyze_tyre_pressure(const Wheels& group, bool below, const std::array<flo
     r.reasons = reasons(
         tr(below ? "the tyre is not building enough heat to reach the window"
                  : "the tyre is building more pressure than the cold setting allows for"),
-        fmt::format("{} {} ({} {})", phrase, now_text, tr("target"), target_text),
+        cat({phrase, " ", now_text, " (", tr("target"), " ", target_text, ")"}),
         i18n::tr_fmt("the hot pressure on {0} after two laps at pace: {1} is the target", lang,
                      {corner_phrase_mid(group.span(), lang), target_text}),
         std::move(values), 1);
-    out.push_back(std::move(r));
+    emit(out, std::move(r));
 }
 
 void analyze_camber(const Wheels& group, bool even, const Engineer& engineer,
@@ -105,6 +104,7 @@ void analyze_camber(const Wheels& group, bool even, const Engineer& engineer,
     float worst = NAN;
     float camber = 0;
     std::vector<float> values;
+    values.reserve(group.size());
     for (std::size_t i : group) {
         const float s = spread[i];
         if (!std::isnan(s) && (std::isnan(worst) || (even ? s < worst : s > worst))) worst = s;
@@ -114,7 +114,7 @@ void analyze_camber(const Wheels& group, bool even, const Engineer& engineer,
     }
     camber /= static_cast<float>(group.size());
     const std::string note =
-        std::abs(camber) > 0.05f ? fmt::format(" ({}: {:.1f}°)", tr("now"), camber) : "";
+        std::abs(camber) > 0.05f ? cat({" (", tr("now"), ": ", fixed(camber, 1), "°)"}) : "";
 
     const std::string phrase = corner_phrase(group.span(), lang);
     const std::string worst_text = temp_diff_text(worst, unit);
@@ -122,18 +122,18 @@ void analyze_camber(const Wheels& group, bool even, const Engineer& engineer,
                         : worst < 0 ? "outer edge hotter"
                                     : "heated too evenly";
     Recommendation r = advice(
-        tr("Suspension"), tr("Camber"), fmt::format("{} {} (I-O: {})", phrase, tr(label), worst_text),
+        tr("Suspension"), tr("Camber"), cat({phrase, " ", tr(label), " (I-O: ", worst_text, ")"}),
         even ? i18n::tr_fmt("More neg. camber{0}. If maxed -> soften ARB", lang, {note})
              : i18n::tr_fmt("Less neg. camber{0}. If maxed -> stiffen ARB", lang, {note}),
         even ? 0.7f : 0.8f, even ? Severity::Info : Severity::Warning);
     r.reasons = reasons(
         tr(even ? "the tyre is standing too upright, so the outer shoulder takes the load in a corner"
                 : "the tyre is leaning far enough that the inner shoulder carries the corner alone"),
-        fmt::format("{} I-O {}", phrase, worst_text),
+        cat({phrase, " I-O ", worst_text}),
         i18n::tr_fmt("the I/M/O spread on {0} next run out: {1} is the window", lang,
                      {phrase, temp_diff_text(target_spread, unit)}),
         std::move(values), engineer.stats.camber_frames);
-    out.push_back(std::move(r));
+    emit(out, std::move(r));
 }
 
 void rule_tyre_pressure(Pass& p) {

@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "core/engineer/rules.hpp"
 
 namespace ac_core::engineer {
@@ -35,23 +33,24 @@ void analyze_tyre_wear(const Wheels& group, const Car& car, Language lang,
 
     Recommendation r = advice(
         tr("Tyres"), tr("Wear"),
-        fmt::format("{} {}: {:.1f}%", phrase,
-                    tr(severity == Severity::Critical ? "WORN OUT" : "high wear"), lowest),
+        cat({phrase, " ", tr(severity == Severity::Critical ? "WORN OUT" : "high wear"), ": ",
+             fixed(lowest, 1), "%"}),
         tr("Box / Careful"), 0.9f, severity);
     const float left = smallest(group, laps_left);
     std::vector<float> values;
+    values.reserve(group.size());
     for (std::size_t i : group) values.push_back(wear_warning - car.tyre_wear[i]);
     r.reasons = reasons(
         laps_on_set == 0 ? tr("no complete lap on this set yet")
                          : i18n::tr_fmt("{0} laps on this set", lang,
-                                        {fmt::format("{}", laps_on_set)}),
-        fmt::format("{} {:.1f}% — {}", phrase, lowest, wheel_list(group, car.tyre_wear, " {:.1f} %")),
+                                        {std::to_string(laps_on_set)}),
+        cat({phrase, " ", fixed(lowest, 1), "% — ", wheel_list(group, car.tyre_wear, "%")}),
         std::isfinite(left) && left > 0
             ? i18n::tr_fmt("the life on {0} at the end of the next lap: ~{1} laps left at this rate",
-                           lang, {mid, fmt::format("{:.0f}", left)})
+                           lang, {mid, fixed(left, 0)})
             : i18n::tr_fmt("the life on {0} at the end of the next lap", lang, {mid}),
         std::move(values), 1);
-    out.push_back(std::move(r));
+    emit(out, std::move(r));
 }
 
 void analyze_brake_wear(const Wheels& group, Severity severity, bool discs,
@@ -65,22 +64,23 @@ void analyze_brake_wear(const Wheels& group, Severity severity, bool discs,
                         : severity == Severity::Critical ? "PADS DONE"
                                                          : "pads low";
     Recommendation r = advice(tr("Brakes"), tr("Wear"),
-                              fmt::format("{} {}: {:.1f} mm", phrase, tr(label), lowest),
+                              cat({phrase, " ", tr(label), ": ", fixed(lowest, 1), " mm"}),
                               tr(severity == Severity::Critical ? "Box" : "Plan a stop"), 0.9f,
                               severity);
     const float reference = discs ? DISC_THIN_MM : PAD_WARNING_MM;
     std::vector<float> values;
+    values.reserve(group.size());
     for (std::size_t i : group) values.push_back(thickness[i] - reference);
     r.reasons = reasons(
         tr("braking energy is worn off the friction material, and there is a finite amount of it"),
-        fmt::format("{} {:.1f} mm — {}", phrase, lowest, wheel_list(group, thickness, " {:.1f} mm")),
+        cat({phrase, " ", fixed(lowest, 1), " mm — ", wheel_list(group, thickness, "mm")}),
         i18n::tr_fmt(
             "the same figure on {0} two laps from now: below {1} mm it is a stop rather than a plan",
             lang,
             {corner_phrase_mid(group.span(), lang),
-             fmt::format("{:.0f}", discs ? DISC_NAMED_MM : PAD_CRITICAL_MM)}),
+             fixed(discs ? DISC_NAMED_MM : PAD_CRITICAL_MM, 0)}),
         std::move(values), 1);
-    out.push_back(std::move(r));
+    emit(out, std::move(r));
 }
 
 bool disc_is_thin(const Car& car, Engineer& engineer, std::size_t wheel) {
