@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <cmath>
 #include <cstdint>
 
@@ -24,7 +25,7 @@ float axle_target(const Engineer& e, bool front) {
     if (!is_default(s.target_tyre_pressure, TYRE_PRESSURE_DEFAULT)) return s.target_tyre_pressure;
     if (e.ideal_pressures) return front ? e.ideal_pressures->first : e.ideal_pressures->second;
     if (const ClassFigures* f = class_figures(e.car_class)) return f->hot_pressure;
-    return front ? FRONT_DEFAULT : REAR_DEFAULT;
+    return own;  // an unknown class keeps the axle setting as it stands
 }
 
 // The rule families in the order the pass runs them.
@@ -59,8 +60,7 @@ std::string_view compound_family(std::string_view compound) {
     return "Racing";
 }
 
-std::vector<Recommendation> Engineer::analyze_live(const Car& car,
-                                                   const Session& session) {
+std::vector<Recommendation> Engineer::analyze_live(const Car& car, const Session& session) {
     std::vector<Recommendation> out;
     Pass pass{*this,
               car,

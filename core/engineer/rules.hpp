@@ -1,8 +1,8 @@
 #pragma once
 // What the rule families share inside one pass of the live engineer.
 #include <array>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>

@@ -112,8 +112,11 @@ void Engineer::observe(const Reading& reading) {
 
     if (reading.capabilities.ride_height) {
         const float rake = (car.ride_height_m[1] - car.ride_height_m[0]) * 1000.0f;
-        if (speed > 50 && speed < 90) s.rake_low_mm = smoothed(s.rake_low_mm == 0 ? rake : s.rake_low_mm, rake);
-        else if (speed > 160) s.rake_high_mm = smoothed(s.rake_high_mm == 0 ? rake : s.rake_high_mm, rake);
+        // A figure still at 0 starts from the first rake measured.
+        float* band = speed > 50 && speed < 90 ? &s.rake_low_mm
+                      : speed > 160            ? &s.rake_high_mm
+                                               : nullptr;
+        if (band) *band = smoothed(*band == 0 ? rake : *band, rake);
     }
 
     if (reading.capabilities.tyre_edge_temps && speed > 50 && std::abs(car.acc_g[0]) > 0.5f) {

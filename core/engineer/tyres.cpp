@@ -70,7 +70,8 @@ void analyze_tyre_pressure(const Wheels& group, bool below, const std::array<flo
 
     Recommendation r = advice(
         i18n::tr_fmt("Tyres ({0})", lang, {std::string(family)}), tr("Pressure"),
-        cat({phrase, " ", tr("pressure"), ": ", now_text, " (", tr("target"), " ", target_text, ")"}),
+        cat({phrase, " ", tr("pressure"), ": ", now_text, " (", tr("target"), " ", target_text,
+             ")"}),
         tr(below ? "Inflate" : "Deflate"), 0.9f,
         std::abs(current - target) > 2.5f ? Severity::Warning : Severity::Info);
     std::vector<float> values;
@@ -127,8 +128,9 @@ void analyze_camber(const Wheels& group, bool even, const Engineer& engineer,
              : i18n::tr_fmt("Less neg. camber{0}. If maxed -> stiffen ARB", lang, {note}),
         even ? 0.7f : 0.8f, even ? Severity::Info : Severity::Warning);
     r.reasons = reasons(
-        tr(even ? "the tyre is standing too upright, so the outer shoulder takes the load in a corner"
-                : "the tyre is leaning far enough that the inner shoulder carries the corner alone"),
+        tr(even
+               ? "the tyre is standing too upright, so the outer shoulder takes the load in a corner"
+               : "the tyre is leaning far enough that the inner shoulder carries the corner alone"),
         cat({phrase, " I-O ", worst_text}),
         i18n::tr_fmt("the I/M/O spread on {0} next run out: {1} is the window", lang,
                      {phrase, temp_diff_text(target_spread, unit)}),

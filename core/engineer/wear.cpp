@@ -44,7 +44,8 @@ void analyze_tyre_wear(const Wheels& group, const Car& car, Language lang,
         laps_on_set == 0 ? tr("no complete lap on this set yet")
                          : i18n::tr_fmt("{0} laps on this set", lang,
                                         {std::to_string(laps_on_set)}),
-        cat({phrase, " ", fixed(lowest, 1), "% — ", wheel_list(group, car.tyre_wear, "%")}),
+        cat({phrase, " ", fixed(lowest, 1), "% — ",
+             wheel_list(group, car.tyre_wear, "%")}),
         std::isfinite(left) && left > 0
             ? i18n::tr_fmt("the life on {0} at the end of the next lap: ~{1} laps left at this rate",
                            lang, {mid, fixed(left, 0)})
@@ -73,7 +74,8 @@ void analyze_brake_wear(const Wheels& group, Severity severity, bool discs,
     for (std::size_t i : group) values.push_back(thickness[i] - reference);
     r.reasons = reasons(
         tr("braking energy is worn off the friction material, and there is a finite amount of it"),
-        cat({phrase, " ", fixed(lowest, 1), " mm — ", wheel_list(group, thickness, "mm")}),
+        cat({phrase, " ", fixed(lowest, 1), " mm — ",
+             wheel_list(group, thickness, "mm")}),
         i18n::tr_fmt(
             "the same figure on {0} two laps from now: below {1} mm it is a stop rather than a plan",
             lang,

@@ -21,7 +21,7 @@ struct Stint {
     Stint() {
         s.reading.capabilities.tyre_wear = true;
         s.reading.session.fuel_per_lap = 2.5f;
-        s.script = [](games::reading::Reading& r, int i) {
+        s.script = [](Reading& r, int i) {
             const int lap = i / LAP;
             r.session.completed_laps = lap;
             r.session.track_position = static_cast<float>(i % LAP) / LAP;
@@ -84,7 +84,7 @@ TEST(LiveStint, ranked_advice_builds_up_over_the_stint_and_lingers_after_it) {
 
     // Into the pits for fresh tyres, fuel and a cooled brake: the engineer stops at once, the
     // shown advice lingers four seconds in its last wording.
-    st.s.script = [](games::reading::Reading& r, int) {
+    st.s.script = [](Reading& r, int) {
         r.car.speed_kmh = 60;
         r.car.fuel_litres = 60;
         r.car.tyre_pressure_psi[0] = 27.5f;

@@ -50,7 +50,7 @@ const std::vector<RuleCase> BRAKE_TEMPERATURE_CASES{
 // Locks the fronts for the first `front` samples, then the rears for `rear` samples.
 std::function<void(Scenario&)> locking(int front, int rear) {
     return [=](Scenario& s) {
-        s.script = [=](games::reading::Reading& r, int i) {
+        s.script = [=](Reading& r, int i) {
             r.car.throttle = 0;
             r.car.brake = 0.5f;
             r.car.wheel_slip = {};
@@ -105,7 +105,7 @@ const Texts BOTTOMING_RU{"Подвеска", "Пробой подвески", "�
 
 std::function<void(Scenario&)> bottoming(int frames) {
     return [=](Scenario& s) {
-        s.script = [=](games::reading::Reading& r, int i) {
+        s.script = [=](Reading& r, int i) {
             r.car.suspension_travel[0] = i < frames ? 0.001f : 0.05f;
         };
     };
@@ -130,7 +130,7 @@ const std::vector<RuleCase> BOTTOMING_CASES{
 
 void rake(Scenario& s) {
     s.reading.capabilities.ride_height = true;
-    s.script = [](games::reading::Reading& r, int i) {
+    s.script = [](Reading& r, int i) {
         // 40 mm of rake at 70 km/h on the first sample, 28 mm at 200 km/h afterwards.
         r.car.speed_kmh = i == 0 ? 70.0f : 200.0f;
         r.car.ride_height_m = i == 0 ? std::array<float, 2>{0.05f, 0.09f}
@@ -152,7 +152,7 @@ const std::vector<RuleCase> CHASSIS_CASES{
         "разница наклона кузова на той же скорости в следующем выезде"},
        Severity::Warning, 0.85f}},
      [](Scenario& s) {
-         s.script = [](games::reading::Reading& r, int) { r.car.speed_kmh = 140; };
+         s.script = [](Reading& r, int) { r.car.speed_kmh = 140; };
      }},
     {"rake_never_measured_at_speed",
      [](Scenario& s) {
@@ -162,7 +162,7 @@ const std::vector<RuleCase> CHASSIS_CASES{
      3 * SECOND, {}},
     {"coasting",
      [](Scenario& s) {
-         s.script = [](games::reading::Reading& r, int i) { r.car.throttle = i < 61 ? 0.0f : 1.0f; };
+         s.script = [](Reading& r, int i) { r.car.throttle = i < 61 ? 0.0f : 1.0f; };
      },
      61 + 63,
      {{{"Driving", "Time Loss", "Excessive Coasting", "Keep throttle or brake",
@@ -175,7 +175,7 @@ const std::vector<RuleCase> CHASSIS_CASES{
      until_the_window_restarts, after_window(124)},
     {"coasting_sixty_frames_is_fine",
      [](Scenario& s) {
-         s.script = [](games::reading::Reading& r, int i) { r.car.throttle = i < 60 ? 0.0f : 1.0f; };
+         s.script = [](Reading& r, int i) { r.car.throttle = i < 60 ? 0.0f : 1.0f; };
      },
      3 * SECOND, {}},
 };
@@ -185,7 +185,7 @@ std::function<void(Scenario&)> sliding(int over, int under,
                                        std::function<void(Scenario&)> car = nullptr) {
     return [=](Scenario& s) {
         if (car) car(s);
-        s.script = [=](games::reading::Reading& r, int i) {
+        s.script = [=](Reading& r, int i) {
             r.car.wheel_slip = {};
             r.car.steer_angle = 0;
             if (i < over) {
@@ -318,7 +318,7 @@ std::function<void(Scenario&)> clipping(float speed, bool advice_on = true) {
     return [=](Scenario& s) {
         s.engineer.settings.alerts.ffb_advice = advice_on;
         s.reading.car.speed_kmh = speed;
-        s.script = [](games::reading::Reading& r, int i) { r.car.force_feedback = i < 40 ? -1.0f : 0.5f; };
+        s.script = [](Reading& r, int i) { r.car.force_feedback = i < 40 ? -1.0f : 0.5f; };
     };
 }
 

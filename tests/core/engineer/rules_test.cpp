@@ -259,10 +259,12 @@ void cornering(Scenario& s) {
 
 const std::string LEANING_EN =
     "the tyre is leaning far enough that the inner shoulder carries the corner alone";
-const std::string LEANING_RU = "шина наклонена так сильно, что в повороте работает только внутреннее плечо";
+const std::string LEANING_RU =
+    "шина наклонена так сильно, что в повороте работает только внутреннее плечо";
 const std::string UPRIGHT_EN =
     "the tyre is standing too upright, so the outer shoulder takes the load in a corner";
-const std::string UPRIGHT_RU = "шина стоит слишком прямо, и в повороте нагрузку берёт внешнее плечо";
+const std::string UPRIGHT_RU =
+    "шина стоит слишком прямо, и в повороте нагрузку берёт внешнее плечо";
 
 const std::vector<RuleCase> CAMBER_CASES{
     {"camber_fronts_inner_edge_overheating",
