@@ -64,9 +64,11 @@ struct Held {
 
 class Steady {
 public:
-    const float hold = 2.5f;     // given this long without a break before it shows
-    const float linger = 4.0f;   // kept this long after it was last given
-    const float refresh = 0.5f;  // shortest interval between two wordings of unchanged advice
+    // Seconds: given this long without a break before it shows; kept this long after it was
+    // last given; the shortest interval between two wordings of unchanged advice.
+    static constexpr float hold = 2.5f;
+    static constexpr float linger = 4.0f;
+    static constexpr float refresh = 0.5f;
 
     // `now` is in seconds on the caller's clock; `fresh` is the engineer's list in its order.
     // Returns what to show, in the engineer's current ranking.
