@@ -1,0 +1,34 @@
+#pragma once
+// Competizione's three pages: same names as Assetto Corsa's, its own larger layout.
+#include <string_view>
+
+#include "core/games/page_set.hpp"
+
+namespace ac_core::games::assetto_corsa_competizione::shm {
+
+inline constexpr std::string_view SHM_MEM_DIR = "/dev/shm/";
+inline constexpr std::string_view VERSION = "1.9";
+inline constexpr std::size_t STATIC_SIZE = 820;
+inline constexpr std::size_t PHYSICS_SIZE = 800;
+inline constexpr std::size_t GRAPHICS_SIZE = 1588;
+
+inline constexpr PageLayout LAYOUT{STATIC_SIZE, PHYSICS_SIZE, GRAPHICS_SIZE,
+                                   VERSION,     "Assetto Corsa Competizione", Page::Physics};
+
+class Memory {
+public:
+    static Result<Memory> open(std::string_view dir = SHM_MEM_DIR) {
+        auto set = PageSet::open(dir, LAYOUT);
+        if (!set) return set.error();
+        return Memory(std::move(set).value());
+    }
+    Status refresh() { return pages_.refresh(); }
+    const std::uint8_t* copy(Page p) const { return pages_.copy(p); }
+    bool replaced() const { return pages_.replaced(); }
+
+private:
+    explicit Memory(PageSet pages) : pages_(std::move(pages)) {}
+    PageSet pages_;
+};
+
+}  // namespace ac_core::games::assetto_corsa_competizione::shm
