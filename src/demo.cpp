@@ -192,6 +192,40 @@ const Circuit& circuit() {
     return CIRCUIT;
 }
 
+ac_core::track::TrackData track_data() {
+    const auto& c = circuit();
+    ac_core::track::TrackData t;
+    t.folder = "the demo";
+    t.line.reserve(c.samples.size());
+    for (const auto& s : c.samples) {
+        float phi = 2 * PI * s.distance / std::max(c.length, 1.0f);
+        t.line.push_back({s.x, 45 + 34 * std::sin(phi) + 18 * std::sin(2 * phi), s.y, s.distance});
+    }
+    return t;
+}
+
+roadside::Road road() {
+    const auto& c = circuit();
+    const std::size_t n = c.samples.size();
+    roadside::Road r;
+    float last = std::max(c.samples.back().distance, 1.0f);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& s = c.samples[k];
+        const auto& prev = c.samples[(k + n - 1) % n];
+        const auto& next = c.samples[(k + 1) % n];
+        float dx = next.x - prev.x, dz = next.y - prev.y;
+        float len = std::max(std::hypot(dx, dz), EPS);
+        float phi = 2 * PI * s.distance / last;
+        float w = 5.5f + 1.4f * std::cos(phi) + 0.8f * std::sin(3 * phi);
+        r.points.push_back({s.x, s.y});
+        r.along.push_back(s.distance);
+        r.directions.push_back({dx / len, dz / len});
+        r.widths.push_back({true, w, 0.95f * w});
+    }
+    r.side = 1;  // the first width lies to the left of the direction of travel
+    return r;
+}
+
 float pace(std::uint64_t lap) {
     static constexpr float FACTORS[9] = {1.041f, 1.012f, 1.002f, 1.0f, 1.004f, 1.009f, 1.015f, 1.022f, 1.03f};
     return FACTORS[lap % 9];

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/games/reading.hpp"
+#include "core/track.hpp"
+#include "src/roadside.hpp"
 
 namespace kerbwright::demo {
 
@@ -56,6 +58,10 @@ Circuit build();
 
 // The process's one circuit, built by the first caller.
 const Circuit& circuit();
+
+// The demo track's facts and road, one entry per planned sample; the road's sides are settled.
+ac_core::track::TrackData track_data();
+roadside::Road road();
 
 // Seconds between two instants as the demo counts them: 0 when `now` is earlier.
 float elapsed_seconds(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point now);

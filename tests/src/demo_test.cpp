@@ -140,3 +140,30 @@ TEST(DemoReading, elapsed_time_never_goes_below_zero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoCircuit, track_data_and_road_follow_the_planned_lap) {
+    auto t = kerbwright::demo::track_data();
+    auto r = kerbwright::demo::road();
+    EXPECT_EQ(t.folder, "the demo");
+    ASSERT_EQ(t.line.size(), 1024u);
+    ASSERT_EQ(r.points.size(), 1024u);
+    EXPECT_EQ(r.side, 1);
+    const auto& c = kerbwright::demo::circuit();
+    EXPECT_EQ(t.line[10].x, c.samples[10].x);
+    EXPECT_EQ(t.line[10].z, c.samples[10].y);
+    EXPECT_FLOAT_EQ(t.line[0].y, 45.0f);
+    for (std::size_t k = 0; k < 1024; ++k) {
+        ASSERT_TRUE(r.widths[k].present);
+        EXPECT_FLOAT_EQ(r.widths[k].second, 0.95f * r.widths[k].first);
+        EXPECT_NEAR(std::hypot(r.directions[k].x, r.directions[k].z), 1.0f, 1e-4f);
+    }
+    // Driving the line itself cannot unsettle a road that is already settled.
+    std::vector<kerbwright::roadside::Vec2> lap;
+    for (const auto& p : r.points) lap.push_back({p.x + 3, p.z});
+    r.orient(lap);
+    EXPECT_EQ(r.side, 1);
+}
+
+}  // namespace
