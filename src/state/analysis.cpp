@@ -166,6 +166,12 @@ void Analysis::locked_section(State& state, const Reading& r, std::vector<Recomm
     std::optional<Reading> sample = r;
 
     auto lock = state.lock();
+    const auto held_from = Clock::now();
+    struct Hold {
+        Clock::duration& out;
+        Clock::time_point from;
+        ~Hold() { out = Clock::now() - from; }
+    } hold{last_hold_, held_from};
     auto& in = state.inner();
     if (state.ended()) return;
     in.history.push_back(std::move(point));

@@ -76,6 +76,8 @@ public:
     const std::vector<Recommendation>& lap_advice() const { return lap_advice_; }
     std::int32_t laps_turned() const { return laps_turned_; }
     std::uint64_t sessions_started() const { return sessions_started_; }
+    // How long the last sample held the live state's mutex.
+    Clock::duration last_hold() const { return last_hold_; }
     // Forget every held recommendation (the thread's round found no sample).
     void forget_advice() { steady_.clear(); }
 
@@ -126,6 +128,7 @@ private:
     roadside::Road road_;
     Ring<roadside::Vec2> positions_{HISTORY};
 
+    Clock::duration last_hold_{};
     std::optional<Clock::time_point> still_since_;
     std::tuple<std::int32_t, float, float, std::int32_t> still_values_{};
 };
