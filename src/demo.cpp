@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+
+#include "core/games/assetto_corsa/paths.hpp"
+#include "core/games/assetto_corsa/tracks.hpp"
+#include "core/util/unicode.hpp"
 
 namespace kerbwright::demo {
 namespace {
@@ -183,8 +188,36 @@ Circuit build_from(const Outline& outline, float length, std::string track, std:
     return c;
 }
 
+std::vector<std::string> installed_car(const std::filesystem::path& root) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(root / "content" / "cars", ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        auto name = ac_core::unicode::replace_invalid(it->path().filename().string());
+        if (name.find("gt3") != std::string::npos) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 Circuit build() {
-    return build_from(synthetic_outline(), 4310.0f, "demo_circuit", "Demo Circuit", "demo_gt3");
+    namespace ac = ac_core::games::assetto_corsa;
+    auto root = ac::paths::ac_install_root(std::nullopt);
+    std::string car = "demo_gt3";
+    if (root) {
+        for (const auto& name : installed_car(*root))
+            if (!ac::tracks::read_car(*root, name).torque_curve.empty()) {
+                car = name;
+                break;
+            }
+        auto spa = ac::tracks::read(*root, "spa", "");
+        if (spa.line.size() >= 200 && spa.line.back().distance >= 1000.0f && spa.line.back().distance < 30000.0f) {
+            Outline outline;
+            for (const auto& p : spa.line) outline.emplace_back(p.x, p.z);
+            return build_from(outline, spa.line.back().distance, "spa", "Spa-Francorchamps", car);
+        }
+    }
+    return build_from(synthetic_outline(), 4310.0f, "demo_circuit", "Demo Circuit", std::move(car));
 }
 
 const Circuit& circuit() {

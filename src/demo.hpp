@@ -53,6 +53,9 @@ Outline synthetic_outline();
 Circuit build_from(const Outline& outline, float length, std::string track, std::string track_name,
                    std::string car);
 
+// Folder names under content/cars naming a GT3 car, in ascending byte order.
+std::vector<std::string> installed_car(const std::filesystem::path& install_root);
+
 // Spa from the game when it is installed and its line is usable, else the synthetic circuit.
 Circuit build();
 

@@ -167,3 +167,17 @@ TEST(DemoCircuit, track_data_and_road_follow_the_planned_lap) {
 }
 
 }  // namespace
+
+#include "core/scratch_dir.hpp"
+
+namespace {
+
+TEST(DemoCircuit, installed_cars_are_the_gt3_folders_in_name_order) {
+    kw_test::ScratchDir d;
+    for (auto name : {"ks_porsche_911_gt3_r", "bmw_m3", "abarth_gt3_x", "ks_gt3cup"}) d.mkdir(std::string("content/cars/") + name);
+    EXPECT_EQ(kerbwright::demo::installed_car(d.path()),
+              (std::vector<std::string>{"abarth_gt3_x", "ks_gt3cup", "ks_porsche_911_gt3_r"}));
+    EXPECT_TRUE(kerbwright::demo::installed_car(d / "nothing").empty());
+}
+
+}  // namespace
