@@ -45,7 +45,7 @@ Reading sample(int lap, double p) {
     return r;
 }
 
-std::vector<Recommendation> three_findings(const Reading&, const kerbwright::state::Counters&) {
+std::vector<Recommendation> three_findings(const Reading&, const kerbwright::state::EngineerStats&) {
     std::vector<Recommendation> out(3);
     const char* parts[] = {"FL", "FR", "Brakes"};
     for (int i = 0; i < 3; ++i) {

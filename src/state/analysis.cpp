@@ -13,6 +13,7 @@ Analysis::Analysis(Setup setup)
       setup_(std::move(setup)),
       config_(setup_.config),
       records_(setup_.app_dir),
+      engineer_(setup_.config),
       store_(!setup_.demo, sessions::root(setup_.app_dir)),
       frame_error_(setup_.broadcaster.problem),
       followup_dir_(ac_core::followup::store::folder(setup_.app_dir)) {
@@ -62,13 +63,13 @@ void Analysis::accept(State& state, const Reading& r) {
     new_session_if_moved(r);
     context(state, r);
     if (r.fixed.track_length_m > 0) analyzer_.set_track_length(r.fixed.track_length_m);
-    counters_.update(r, config_);
+    engineer_.observe(r);
+    auto list = setup_.rules ? setup_.rules(r, engineer_.stats) : engineer_.analyze_live(r.car, r.session);
 
     ++samples_;
-    auto list = setup_.rules ? setup_.rules(r, counters_) : std::vector<Recommendation>{};
     float clock = static_cast<float>(samples_) * static_cast<float>(std::max<std::uint64_t>(config_.update_rate, 1)) /
                   1000.0f;
-    auto settled = steady_.settle(list, clock);
+    auto settled = steady_.settle(clock, std::move(list));
 
     if (!frame_error_) setup_.broadcaster.publish(setup_.now(), fill_frame(r, settled, config_, engineer_.ideal_pressures));
 
@@ -88,44 +89,7 @@ void Analysis::locked_section(State& state, const Reading& r, std::vector<Recomm
     const auto now = setup_.now();
 
     // Built before the lock, so the section itself only moves and copies small things.
-    TelemetryPoint point;
-    point.distance = se.track_position;
-    point.time_ms = se.current_lap_ms;
-    point.speed = car.speed_kmh;
-    point.gas = car.throttle;
-    point.brake = car.brake;
-    point.gear = car.gear;
-    point.steer = car.steer_angle;
-    point.lat_g = car.acc_g[0];
-    point.lon_g = car.acc_g[2];
-    point.slip_avg = (car.wheel_slip[0] + car.wheel_slip[1] + car.wheel_slip[2] + car.wheel_slip[3]) * 0.25f;
-    point.x = se.car_position_m[0];
-    point.y = se.car_position_m[2];
-    point.rpms = car.rpm;
-    auto& d = point.detail;
-    d.measured = true;
-    d.tyre_core_temp_c = car.tyre_core_temp_c;
-    d.tyre_temp_inner_c = car.tyre_temp_inner_c;
-    d.tyre_temp_middle_c = car.tyre_temp_middle_c;
-    d.tyre_temp_outer_c = car.tyre_temp_outer_c;
-    d.tyre_pressure_psi = car.tyre_pressure_psi;
-    d.tyre_wear = car.tyre_wear;
-    d.brake_temp_c = car.brake_temp_c;
-    d.brake_pad_mm = car.brake_pad_mm;
-    d.wheel_load = car.wheel_load;
-    d.wheel_slip = car.wheel_slip;
-    d.suspension_travel = car.suspension_travel;
-    d.camber_rad = car.camber_rad;
-    d.ride_height_m = car.ride_height_m;
-    d.vertical_g = car.acc_g[1];
-    d.clutch = car.clutch;
-    d.fuel_litres = car.fuel_litres;
-    d.brake_bias = car.brake_bias;
-    d.tc_in_action = car.tc_in_action;
-    d.abs_in_action = car.abs_in_action;
-    d.force_feedback = car.force_feedback;
-    d.air_temp_c = car.air_temp_c;
-    d.road_temp_c = car.road_temp_c;
+    TelemetryPoint point = ac_core::analyzer::point_of(car, se);
 
     // The road is settled on this thread's own copy; only the settled side is handed over.
     positions_.push_back({point.x, point.y});
@@ -178,7 +142,9 @@ void Analysis::locked_section(State& state, const Reading& r, std::vector<Recomm
     if (memory) (void)ac_core::followup::store::write(followup_dir_, *memory);
     if (in.game != setup_.game) in.game = setup_.game;
     in.advice = std::move(settled);
-    in.ffb_clipping = counters_.clipping();
+    const auto& st = engineer_.stats;
+    in.ffb_clipping = st.total_frames == 0 ? 0.0f
+                                           : static_cast<float>(st.ffb_clip_frames) / static_cast<float>(st.total_frames);
     in.ideal_pressures = engineer_.ideal_pressures;
     in.session_laps = store_.dir ? std::optional(store_.laps) : std::nullopt;
     if (laps_changed_) {

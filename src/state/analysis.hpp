@@ -20,9 +20,9 @@
 #include "core/games/catalogue.hpp"
 #include "core/records.hpp"
 #include "src/sessions.hpp"
-#include "src/state/counters.hpp"
+#include "core/engineer.hpp"
+#include "core/steady.hpp"
 #include "src/state/inner.hpp"
-#include "src/state/settling.hpp"
 
 namespace kerbwright::state {
 
@@ -30,17 +30,11 @@ using ac_core::games::reading::Car;
 using ac_core::games::reading::Session;
 using Clock = std::chrono::steady_clock;
 
-// The live engineer's rule pass over one sample; the thread's default gives no advice until
-// the engineer is wired in, tests give their own.
-using Rules = std::function<std::vector<Recommendation>(const Reading&, const Counters&)>;
+using ac_core::engineer::EngineerStats;
 
-// What the engineer knows of the car beyond the sample.
-struct EngineerContext {
-    ac_core::games::Capabilities capabilities;
-    ac_core::games::CarClass car_class = ac_core::games::CarClass::Unknown;
-    std::optional<std::pair<float, float>> ideal_pressures;
-    std::optional<ac_core::games::assetto_corsa::Adjustables> adjustables;
-};
+// A rule pass standing in for the live engineer's own (tests and the benchmark); without one the
+// engineer's rules run.
+using Rules = std::function<std::vector<Recommendation>(const Reading&, const EngineerStats&)>;
 
 // The engineer's class of a car: from its catalogue class text first, else its identifier.
 ac_core::games::CarClass engineer_class(const ac_core::games::catalogue::CarSpecs* entry, std::string_view car_model);
@@ -70,8 +64,8 @@ public:
     // Read by tests and the benchmark.
     const ac_core::analyzer::TelemetryAnalyzer& analyzer() const { return analyzer_; }
     const sessions::Store& store() const { return store_; }
-    const Counters& counters() const { return counters_; }
-    const EngineerContext& engineer() const { return engineer_; }
+    const EngineerStats& counters() const { return engineer_.stats; }
+    const ac_core::engineer::Engineer& engineer() const { return engineer_; }
     const std::optional<std::string>& frame_error() const { return frame_error_; }
     const std::vector<Recommendation>& lap_advice() const { return lap_advice_; }
     std::int32_t laps_turned() const { return laps_turned_; }
@@ -98,9 +92,8 @@ private:
     ac_core::analyzer::TelemetryAnalyzer analyzer_;
     ac_core::records::RecordManager records_;
     sessions::Store store_;
-    Counters counters_;
-    EngineerContext engineer_;
-    Settling steady_;
+    ac_core::engineer::Engineer engineer_;
+    ac_core::steady::Steady steady_;
     std::optional<std::string> frame_error_;
     std::uint64_t samples_ = 0;
 
