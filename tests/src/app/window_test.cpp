@@ -239,6 +239,8 @@ TEST(Window, demo_opens_the_launcher_starts_into_the_tabs_and_closes_with_status
     ASSERT_TRUE(status) << "the close button did not end the program";
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+    // The demo's laps are made up: no session folder is kept for them.
+    EXPECT_FALSE(fs::exists(program / "sessions"));
 }
 
 }  // namespace
