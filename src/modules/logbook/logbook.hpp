@@ -58,6 +58,7 @@ struct Session {
     std::string started;
     std::string car;
     std::string track;
+    std::uint64_t laps = 0;
     std::int32_t best_ms = 0;
 };
 
