@@ -1,0 +1,145 @@
+// One frame of each live tab on the CPU side, with a full live history (9,000 samples, three
+// laps) and a 30-lap session. The frame holds a mutex the way a live screen holds the live
+// state's; the time it is held is reported as its own counter.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "core/games/reading.hpp"
+#include "core/lap_data.hpp"
+#include "core/recommendation.hpp"
+#include "src/screens/common/thin.hpp"
+#include "src/screens/common/windows.hpp"
+#include "src/screens/dashboard/page.hpp"
+#include "src/screens/ffb/ffb_page.hpp"
+#include "src/screens/records/records_view.hpp"
+#include "src/screens/telemetry/now.hpp"
+#include "src/screens/telemetry/over_the_lap.hpp"
+#include "src/widgets/headless.hpp"
+
+namespace {
+
+using namespace kerbwright;
+using namespace kerbwright::screens;
+using ac_core::analyzer::LapData;
+using ac_core::analyzer::TelemetryPoint;
+using ac_core::games::reading::Reading;
+using Clock = std::chrono::steady_clock;
+
+struct Live {
+    std::mutex mutex;
+    Reading sample;
+    std::deque<TelemetryPoint> history;
+    std::vector<LapData> laps;
+    std::vector<ac_core::engineer::Recommendation> advice;
+    carmodel::shape::CarShape shape;
+
+    Live() {
+        sample.capabilities = {true, true, true, true, true, false, false, true, true, true, true};
+        sample.fixed.car_model = "ks_ferrari_488_gt3";
+        sample.fixed.track = "spa";
+        sample.fixed.max_rpm = 8000;
+        sample.car.rpm = 7100;
+        sample.car.tyre_core_temp_c = {85, 88, 80, 82};
+        sample.car.brake_temp_c = {450, 460, 350, 340};
+        for (int i = 0; i < 9000; ++i) {
+            TelemetryPoint p;
+            p.distance = static_cast<float>(i % 3000) / 3000.0f;
+            p.time_ms = (i % 3000) * 33;
+            p.speed = 180 + 90 * std::sin(p.distance * 12.6f);
+            p.gas = 0.5f + 0.5f * std::sin(p.distance * 50);
+            p.steer = std::sin(p.distance * 30);
+            p.lat_g = std::sin(p.distance * 40);
+            history.push_back(p);
+        }
+        for (int i = 0; i < 30; ++i) {
+            LapData l;
+            l.lap_number = i + 1;
+            l.lap_time_ms = 137000 + (i * 7919) % 3000;
+            l.valid = i % 7 != 0;
+            laps.push_back(l);
+        }
+        for (int i = 0; i < 12; ++i) {
+            ac_core::engineer::Recommendation r;
+            r.component = "Tyres";
+            r.category = i % 4 == 0 ? "Clipping" : "Pressure";
+            r.message = "Front left runs hot";
+            r.action = "Lower the front left by 0.4 psi";
+            r.severity = static_cast<ac_core::engineer::Severity>(i % 3);
+            r.confidence = 0.1f * static_cast<float>(i % 10);
+            advice.push_back(r);
+        }
+        for (int i = 0; i < 200; ++i) {
+            float a = 6.2831853f * static_cast<float>(i) / 200.0f;
+            shape.outline.push_back({std::cos(a), 2.2f * std::sin(a)});
+        }
+        shape.length_m = 4.4f;
+        shape.width_m = 2.0f;
+    }
+};
+
+// Runs `draw` as one headless frame per iteration with the mutex held inside it.
+template <class F>
+void run(benchmark::State& state, F&& draw) {
+    widgets::Headless h;
+    Live live;
+    double held = 0;
+    for (auto _ : state) {
+        h.frame([&](widgets::Ui& ui) {
+            auto t0 = Clock::now();
+            std::lock_guard lock(live.mutex);
+            draw(ui, live);
+            held += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        });
+    }
+    state.counters["mutex_held_us"] = benchmark::Counter(held / static_cast<double>(state.iterations()));
+}
+
+std::vector<const TelemetryPoint*> current_lap(const std::deque<TelemetryPoint>& h) {
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < h.size(); ++i)
+        if (h[i - 1].distance - h[i].distance > 0.5f) start = i;
+    std::vector<const TelemetryPoint*> out;
+    out.reserve(h.size() - start);
+    for (std::size_t i = start; i < h.size(); ++i) out.push_back(&h[i]);
+    return out;
+}
+
+void BM_telemetry_now(benchmark::State& state) {
+    run(state, [](widgets::Ui& ui, Live& l) {
+        ClassWindows w = resolve_windows(l.sample.fixed.car_model, 70, 105, 800);
+        telemetry::now(ui, l.sample, w);
+    });
+}
+BENCHMARK(BM_telemetry_now)->Unit(benchmark::kMicrosecond);
+
+void BM_telemetry_over_the_lap(benchmark::State& state) {
+    run(state, [](widgets::Ui& ui, Live& l) { telemetry::over_the_lap(ui, current_lap(l.history)); });
+}
+BENCHMARK(BM_telemetry_over_the_lap)->Unit(benchmark::kMicrosecond);
+
+void BM_dashboard(benchmark::State& state) {
+    ac_core::config::AlertsConfig alerts;
+    run(state, [&](widgets::Ui& ui, Live& l) { dashboard::page(ui, l.sample, l.advice, &l.shape, 1, alerts); });
+}
+BENCHMARK(BM_dashboard)->Unit(benchmark::kMicrosecond);
+
+void BM_ffb(benchmark::State& state) {
+    run(state, [](widgets::Ui& ui, Live& l) {
+        auto thinned = thin(l.history);
+        ffb::page(ui, l.sample, l.advice, thinned, l.laps, 0.03f);
+    });
+}
+BENCHMARK(BM_ffb)->Unit(benchmark::kMicrosecond);
+
+void BM_records_here_and_now(benchmark::State& state) {
+    records::RecordsView view("/nonexistent-kerbwright-bench", {});
+    run(state, [&](widgets::Ui& ui, Live& l) { view.locked(ui, &l.sample, l.laps, nullptr, {}); });
+}
+BENCHMARK(BM_records_here_and_now)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
