@@ -118,7 +118,7 @@ void BM_telemetry_now(benchmark::State& state) {
 BENCHMARK(BM_telemetry_now)->Unit(benchmark::kMicrosecond);
 
 void BM_telemetry_over_the_lap(benchmark::State& state) {
-    run(state, [](widgets::Ui& ui, Live& l) { telemetry::over_the_lap(ui, current_lap(l.history)); });
+    run(state, [](widgets::Ui& ui, Live& l) { telemetry::over_the_lap(ui, thin(current_lap(l.history))); });
 }
 BENCHMARK(BM_telemetry_over_the_lap)->Unit(benchmark::kMicrosecond);
 

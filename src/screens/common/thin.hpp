@@ -3,6 +3,8 @@
 // the lap in progress) without copying the samples it drops.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "src/widgets/trace.hpp"
@@ -16,6 +18,10 @@ const P& deref(const P& p) {
 template <class P>
 const P& deref(const P* p) {
     return *p;
+}
+template <class P>
+const P& deref(std::reference_wrapper<const P> p) {
+    return p.get();
 }
 
 // At most one sample per 1/600 of the lap once there are more than 600; the first always kept.

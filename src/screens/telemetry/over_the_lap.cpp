@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "src/screens/common/thin.hpp"
 #include "src/theme.hpp"
 #include "src/widgets/panel.hpp"
 
@@ -26,8 +25,7 @@ std::vector<Trace> traces() {
 
 float trace_height(float available) { return std::min(240.0f, std::max(56.0f, available / 3.0f - 52.0f)); }
 
-void over_the_lap(widgets::Ui& ui, std::span<const TelemetryPoint* const> lap) {
-    std::vector<TelemetryPoint> points = thin(lap);
+void over_the_lap(widgets::Ui& ui, std::span<const TelemetryPoint> points) {
     if (points.size() < 2) {
         widgets::label(ui, "gathering the first samples…", ImGui::GetFontSize(), theme::weak(), widgets::Ui::body_face());
         return;

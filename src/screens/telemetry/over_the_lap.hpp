@@ -23,7 +23,7 @@ std::vector<Trace> traces();
 // min(240, max(56, available / 3 − 52)).
 float trace_height(float available);
 
-// `lap` is the lap in progress, oldest first.
-void over_the_lap(widgets::Ui& ui, std::span<const TelemetryPoint* const> lap);
+// `points` is the lap in progress, oldest first, already thinned (screens::thin).
+void over_the_lap(widgets::Ui& ui, std::span<const TelemetryPoint> points);
 
 }  // namespace kerbwright::screens::telemetry

@@ -130,7 +130,7 @@ TEST(LiveScreenshots, each_live_tab_is_drawn_into_a_png) {
         {"telemetry-over-the-lap",
          [&](Ui& ui) {
              strip(ui, {"NOW", "OVER THE LAP"}, 1);
-             telemetry::over_the_lap(ui, f.lap());
+             telemetry::over_the_lap(ui, thin(f.lap()));
          }},
         {"dashboard", [&](Ui& ui) { dashboard::page(ui, f.sample, f.advice, nullptr, 0, alerts); }},
         {"ffb", [&](Ui& ui) { ffb::page(ui, f.sample, f.advice, thin(f.history), f.laps, 0.031f); }},

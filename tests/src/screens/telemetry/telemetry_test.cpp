@@ -1,6 +1,7 @@
 #include <deque>
 
 #include "src/screens/live_fixture.hpp"
+#include "src/screens/common/thin.hpp"
 #include "src/screens/telemetry/now.hpp"
 #include "src/screens/telemetry/over_the_lap.hpp"
 
@@ -124,7 +125,7 @@ TEST(OverTheLap, channels_plot_the_pedals_in_percent_and_slip_without_unit) {
 TEST_F(ScreenTest, over_the_lap_waits_for_two_samples) {
     std::vector<TelemetryPoint> lap(1);
     std::vector<const TelemetryPoint*> refs{&lap[0]};
-    h->frame([&](widgets::Ui& ui) { over_the_lap(ui, refs); });
+    h->frame([&](widgets::Ui& ui) { over_the_lap(ui, thin(refs)); });
     EXPECT_TRUE(rec().drew_text("gathering the first samples…"));
     EXPECT_FALSE(rec().drew_text("PEDALS"));
     lap.resize(300);
@@ -133,7 +134,7 @@ TEST_F(ScreenTest, over_the_lap_waits_for_two_samples) {
         lap[i].distance = static_cast<float>(i) / 300.0f;
         refs.push_back(&lap[i]);
     }
-    h->frame([&](widgets::Ui& ui) { over_the_lap(ui, refs); });
+    h->frame([&](widgets::Ui& ui) { over_the_lap(ui, thin(refs)); });
     EXPECT_TRUE(rec().drew_text("SPEED AND REVS"));
     EXPECT_TRUE(rec().drew_text("PEDALS"));
     EXPECT_TRUE(rec().drew_text("GRIP"));
