@@ -221,3 +221,21 @@ TEST_F(ScreenTest, tyres_without_edge_temperatures_are_filled_with_their_core_co
 
 }  // namespace
 }  // namespace kerbwright::screens::dashboard
+
+namespace kerbwright::screens::dashboard {
+namespace {
+
+TEST_F(ScreenTest, the_advice_text_is_in_the_strong_colour_of_a_light_look_too) {
+    Reading r = assetto_corsa();
+    std::vector<ac_core::engineer::Recommendation> advice(1);
+    advice[0].message = "Front left runs hot";
+    ac_core::config::AlertsConfig alerts;
+    for (bool light : {false, true}) {
+        look::LIGHT = light;
+        h->frame([&](widgets::Ui& ui) { page(ui, r, advice, nullptr, 0, alerts); });
+        EXPECT_EQ(rec().text_op("Front left runs hot")->colour, theme::strong()) << light;
+    }
+}
+
+}  // namespace
+}  // namespace kerbwright::screens::dashboard
