@@ -1,12 +1,10 @@
 // One frame of each live tab on the CPU side, with a full live history (9,000 samples, three
-// laps) and a 30-lap session. The frame holds a mutex the way a live screen holds the live
-// state's; the time it is held is reported as its own counter.
+// laps) and a 30-lap session. The time the live state's lock is held is its own counter.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <deque>
-#include <mutex>
 #include <vector>
 
 #include "core/games/reading.hpp"
@@ -19,6 +17,7 @@
 #include "src/screens/records/records_view.hpp"
 #include "src/screens/telemetry/now.hpp"
 #include "src/screens/telemetry/over_the_lap.hpp"
+#include "src/state/inner.hpp"
 #include "src/widgets/headless.hpp"
 
 namespace {
@@ -30,10 +29,10 @@ using ac_core::analyzer::TelemetryPoint;
 using ac_core::games::reading::Reading;
 using Clock = std::chrono::steady_clock;
 
+// The live state with its sample, a full history, thirty laps, advice and an outline.
 struct Live {
-    std::mutex mutex;
+    state::State live;
     Reading sample;
-    std::deque<TelemetryPoint> history;
     std::vector<LapData> laps;
     std::vector<ac_core::engineer::Recommendation> advice;
     carmodel::shape::CarShape shape;
@@ -54,7 +53,7 @@ struct Live {
             p.gas = 0.5f + 0.5f * std::sin(p.distance * 50);
             p.steer = std::sin(p.distance * 30);
             p.lat_g = std::sin(p.distance * 40);
-            history.push_back(p);
+            live.inner().history.push_back(p);
         }
         for (int i = 0; i < 30; ++i) {
             LapData l;
@@ -79,66 +78,65 @@ struct Live {
         }
         shape.length_m = 4.4f;
         shape.width_m = 2.0f;
+        state::Inner& in = live.inner();
+        in.reading = sample;
+        in.laps = laps;
+        in.advice = advice;
+        in.car_shape = shape;
+        in.steer_sign = 1;
     }
 };
 
-// Runs `draw` as one headless frame per iteration with the mutex held inside it.
+// Runs `draw` as one headless frame per iteration, holding the live state's lock around it the
+// way a live tab does.
 template <class F>
 void run(benchmark::State& state, F&& draw) {
     widgets::Headless h;
-    Live live;
+    Live l;
     double held = 0;
     for (auto _ : state) {
         h.frame([&](widgets::Ui& ui) {
+            auto lock = l.live.lock();
             auto t0 = Clock::now();
-            std::lock_guard lock(live.mutex);
-            draw(ui, live);
+            draw(ui, l.live.inner());
             held += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
         });
     }
     state.counters["mutex_held_us"] = benchmark::Counter(held / static_cast<double>(state.iterations()));
 }
 
-std::vector<const TelemetryPoint*> current_lap(const std::deque<TelemetryPoint>& h) {
-    std::size_t start = 0;
-    for (std::size_t i = 1; i < h.size(); ++i)
-        if (h[i - 1].distance - h[i].distance > 0.5f) start = i;
-    std::vector<const TelemetryPoint*> out;
-    out.reserve(h.size() - start);
-    for (std::size_t i = start; i < h.size(); ++i) out.push_back(&h[i]);
-    return out;
-}
-
 void BM_telemetry_now(benchmark::State& state) {
-    run(state, [](widgets::Ui& ui, Live& l) {
-        ClassWindows w = resolve_windows(l.sample.fixed.car_model, 70, 105, 800);
-        telemetry::now(ui, l.sample, w);
+    run(state, [](widgets::Ui& ui, const state::Inner& in) {
+        ClassWindows w = resolve_windows(in.reading->fixed.car_model, 70, 105, 800);
+        telemetry::now(ui, *in.reading, w);
     });
 }
 BENCHMARK(BM_telemetry_now)->Unit(benchmark::kMicrosecond);
 
 void BM_telemetry_over_the_lap(benchmark::State& state) {
-    run(state, [](widgets::Ui& ui, Live& l) { telemetry::over_the_lap(ui, thin(current_lap(l.history))); });
+    run(state, [](widgets::Ui& ui, const state::Inner& in) { telemetry::over_the_lap(ui, thin(in.current_lap())); });
 }
 BENCHMARK(BM_telemetry_over_the_lap)->Unit(benchmark::kMicrosecond);
 
 void BM_dashboard(benchmark::State& state) {
     ac_core::config::AlertsConfig alerts;
-    run(state, [&](widgets::Ui& ui, Live& l) { dashboard::page(ui, l.sample, l.advice, &l.shape, 1, alerts); });
+    run(state, [&](widgets::Ui& ui, const state::Inner& in) {
+        dashboard::page(ui, *in.reading, in.advice, &*in.car_shape, in.steer_sign, alerts);
+    });
 }
 BENCHMARK(BM_dashboard)->Unit(benchmark::kMicrosecond);
 
 void BM_ffb(benchmark::State& state) {
-    run(state, [](widgets::Ui& ui, Live& l) {
-        auto thinned = thin(l.history);
-        ffb::page(ui, l.sample, l.advice, thinned, l.laps, 0.03f);
+    run(state, [](widgets::Ui& ui, const state::Inner& in) {
+        auto thinned = thin(in.history);
+        ffb::page(ui, *in.reading, in.advice, thinned, in.laps, 0.03f);
     });
 }
 BENCHMARK(BM_ffb)->Unit(benchmark::kMicrosecond);
 
 void BM_records_here_and_now(benchmark::State& state) {
     records::RecordsView view("/nonexistent-kerbwright-bench", {});
-    run(state, [&](widgets::Ui& ui, Live& l) { view.locked(ui, &l.sample, l.laps, nullptr, {}); });
+    run(state, [&](widgets::Ui& ui, const state::Inner& in) { view.locked(ui, &*in.reading, in.laps, nullptr, {}); });
 }
 BENCHMARK(BM_records_here_and_now)->Unit(benchmark::kMicrosecond);
 

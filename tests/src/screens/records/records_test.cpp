@@ -280,3 +280,28 @@ TEST_F(RecordsViewTest, past_sessions_without_the_logbook_has_five_columns_and_t
 
 }  // namespace
 }  // namespace kerbwright::screens::records
+
+#include "src/screens/records/kept_sessions.hpp"
+
+namespace kerbwright::screens::records {
+namespace {
+
+TEST(KeptSessions, session_folders_are_read_newest_first_and_known_by_their_folder) {
+    kwtest::TempDir dir;
+    auto summary = [](const char* started, int best) {
+        return fmt::format(R"({{"started":"{}","car":"ks_bmw_m3_e30","track":"monza","laps":4,"best_ms":{}}})", started,
+                           best);
+    };
+    kwtest::write_text(dir / "sessions/2024-06-01 monza/session.json", summary("2024-06-01 19:00", 121000));
+    kwtest::write_text(dir / "sessions/2024-06-03 monza/session.json", summary("2024-06-03 19:00", 0));
+    auto s = kept_sessions(dir / "sessions");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].key, "2024-06-03 monza");
+    EXPECT_EQ(s[0].best_ms, 0);
+    EXPECT_EQ(s[1].started, "2024-06-01 19:00");
+    EXPECT_EQ(s[1].laps, 4u);
+    EXPECT_TRUE(kept_sessions(dir / "nowhere").empty());
+}
+
+}  // namespace
+}  // namespace kerbwright::screens::records
