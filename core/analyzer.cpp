@@ -179,6 +179,26 @@ std::array<float, N> copy(const auto& a) {
     return out;
 }
 
+// A value the game could not give is kept as 0 in the trace: the lap file writes a non-finite
+// number as null, which no reader takes back, and one bad sample must not cost the whole lap.
+void scrub(TelemetryPoint& p) {
+    auto fix = [](float& v) {
+        if (!std::isfinite(v)) v = 0.0f;
+    };
+    for (float* v : {&p.distance, &p.speed, &p.gas, &p.brake, &p.steer, &p.lat_g, &p.lon_g, &p.slip_avg,
+                     &p.x, &p.y})
+        fix(*v);
+    Detail& d = p.detail;
+    for (Wheels* w : {&d.tyre_core_temp_c, &d.tyre_temp_inner_c, &d.tyre_temp_middle_c, &d.tyre_temp_outer_c,
+                      &d.tyre_pressure_psi, &d.tyre_wear, &d.brake_temp_c, &d.brake_pad_mm, &d.wheel_load,
+                      &d.wheel_slip, &d.suspension_travel, &d.camber_rad})
+        for (float& v : *w) fix(v);
+    for (float& v : d.ride_height_m) fix(v);
+    for (float* v : {&d.vertical_g, &d.clutch, &d.fuel_litres, &d.brake_bias, &d.tc_in_action, &d.abs_in_action,
+                     &d.force_feedback, &d.air_temp_c, &d.road_temp_c})
+        fix(*v);
+}
+
 TelemetryPoint point_of(const Car& c, const Session& s) {
     TelemetryPoint p;
     p.distance = s.track_position;
@@ -218,6 +238,7 @@ TelemetryPoint point_of(const Car& c, const Session& s) {
     d.force_feedback = c.force_feedback;
     d.air_temp_c = c.air_temp_c;
     d.road_temp_c = c.road_temp_c;
+    scrub(p);
     return p;
 }
 

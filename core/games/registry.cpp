@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "core/games/assetto_corsa/source.hpp"
+#include "core/games/assetto_corsa_competizione/paths.hpp"
 #include "core/games/assetto_corsa_competizione/source.hpp"
+#include "core/games/setup_files.hpp"
 #include "core/process.hpp"
 
 namespace ac_core::games {
@@ -31,14 +33,31 @@ bool acc_reachable(std::string_view dir) {
     return assetto_corsa_competizione::telemetry_is_reachable(dir);
 }
 
+std::vector<catalogue::CarSpecs> ac_catalogue(const std::optional<std::filesystem::path>& folder) {
+    return catalogue::build(folder);
+}
+
+namespace ac_setups = assetto_corsa::setups;
+std::vector<setup_manager::CarSetup> ac_scan(std::string_view car, std::string_view track,
+                                             const std::optional<std::filesystem::path>& documents) {
+    return ac_setups::scan_folders(car, track, documents);
+}
+std::optional<std::filesystem::path> ac_setups_root(const std::optional<std::filesystem::path>& documents) {
+    return ac_setups::setups_root(documents);
+}
+
+constexpr SetupOps AC_SETUPS{ac_scan, ac_setups_root, ac_setups::file_name, ac_setups::generate_ini_content};
+
 }  // namespace
 
 // Constant-initialised, so every thread and every static may read it at any time.
 constinit const std::array<Game, 6> GAMES{{
     {assetto_corsa::ID, "Assetto Corsa", "Assetto Corsa",
-     Supported{AC_PROCESSES, ac_reachable, make_ac, 244210, assetto_corsa::CAPABILITIES}},
+     Supported{AC_PROCESSES, ac_reachable, make_ac, ac_catalogue, AC_SETUPS, 244210,
+               assetto_corsa::CAPABILITIES}},
     {assetto_corsa_competizione::ID, "Assetto Corsa Competizione", "Competizione",
-     Supported{ACC_PROCESSES, acc_reachable, make_acc, 805550,
+     Supported{ACC_PROCESSES, acc_reachable, make_acc, assetto_corsa_competizione::paths::scan_cars,
+               std::nullopt, 805550,
                assetto_corsa_competizione::CAPABILITIES}},
     {"assetto_corsa_evo", "Assetto Corsa EVO", "AC EVO",
      Planned{"Still in early access, and its telemetry surface is not settled. Nothing here should "

@@ -2,13 +2,19 @@
 // The fixed list of racing games the program knows: two it reads, four it plans to.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "core/games/catalogue.hpp"
 #include "core/games/reading.hpp"
 #include "core/games/source.hpp"
+#include "core/setups/car_setup.hpp"
 #include "core/util/result.hpp"
 
 namespace ac_core::games {
@@ -16,11 +22,23 @@ namespace ac_core::games {
 // The page folder the mirror writes into.
 inline constexpr std::string_view PAGE_DIR = "/dev/shm/";
 
+// A game's setup-file operations; a game whose setups cannot be read has none.
+struct SetupOps {
+    std::vector<setup_manager::CarSetup> (*scan_folders)(std::string_view car, std::string_view track,
+                                                         const std::optional<std::filesystem::path>& documents);
+    std::optional<std::filesystem::path> (*setups_root)(const std::optional<std::filesystem::path>& documents);
+    std::string (*file_name)(std::string_view first, std::string_view second);
+    std::string (*generate_ini_content)(const setup_manager::CarSetup& setup);
+};
+
 struct Supported {
     // Executable names; any one of them running means the game runs.
     std::span<const std::string_view> processes;
     bool (*telemetry_is_reachable)(std::string_view page_dir);
     Result<SourcePtr> (*make_source)(std::string_view page_dir);
+    // The installed-car catalogue for an optional game folder.
+    std::vector<catalogue::CarSpecs> (*catalogue)(const std::optional<std::filesystem::path>& game_folder);
+    std::optional<SetupOps> setups;
     std::uint32_t steam_app_id;
     Capabilities capabilities;
 };

@@ -225,3 +225,25 @@ TEST(LapBuilder, values_the_game_could_not_measure_are_left_out) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LapBuilder, a_sample_the_game_garbled_does_not_cost_the_lap_file) {
+    TelemetryAnalyzer a;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto& lap = one_lap(a, 40, [&](int i, Car& c, Session&) {
+        if (i == 5) {
+            c.speed_kmh = nan;
+            c.tyre_temp_inner_c[2] = std::numeric_limits<float>::infinity();
+            c.force_feedback = -nan;
+        }
+    });
+    ASSERT_EQ(lap.telemetry_trace.size(), 8u);
+    auto text = lap.to_text();
+    auto back = LapData::from_text(text);
+    ASSERT_TRUE(back.ok()) << back.message();
+    EXPECT_EQ(*back, lap);
+    EXPECT_EQ(lap.telemetry_trace[1].speed, 0.0f);
+}
+
+}  // namespace

@@ -1,31 +1,9 @@
 #pragma once
-// A fresh folder per test, removed afterwards.
-#include <filesystem>
-#include <random>
-#include <string>
-#include <system_error>
+// The content tests' name for the shared temporary folder.
+#include "core/temp_dir.hpp"
 
 namespace kwtest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("kw-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
-
-private:
-    std::filesystem::path path_;
-};
+using kw_test::TempDir;
 
 }  // namespace kwtest

@@ -125,3 +125,17 @@ TEST(Registry, default_probe_reads_the_machines_process_table) {
 
 }  // namespace
 }  // namespace ac_core::games::registry
+
+namespace {
+
+TEST(Registry, only_assetto_corsa_reads_cars_and_setups) {
+    const auto& ac = *ac_core::games::GAMES[0].supported();
+    const auto& acc = *ac_core::games::GAMES[1].supported();
+    ASSERT_TRUE(ac.setups.has_value());
+    EXPECT_FALSE(acc.setups.has_value());
+    EXPECT_EQ(ac.setups->file_name("spa", "race"), "spa_race.ini");
+    EXPECT_TRUE(acc.catalogue(std::filesystem::path("/nonexistent")).empty());
+    EXPECT_TRUE(ac.catalogue(std::filesystem::path("/nonexistent/game")).empty());
+}
+
+}  // namespace
