@@ -8,6 +8,7 @@
 #include "core/net.hpp"
 #include "core/util/unicode.hpp"
 #include "core/version.hpp"
+#include "src/update/client.hpp"
 
 namespace kerbwright::report {
 
@@ -35,15 +36,6 @@ std::string joined(const std::vector<std::string>& items, std::string_view betwe
     return out;
 }
 
-// "host" of "https://host:port/path".
-std::string host_of(std::string_view address) {
-    if (auto at = address.find("://"); at != std::string_view::npos) address.remove_prefix(at + 3);
-    address = address.substr(0, address.find_first_of("/?#"));
-    if (auto at = address.rfind('@'); at != std::string_view::npos) address.remove_prefix(at + 1);
-    if (!address.starts_with('[')) address = address.substr(0, address.find(':'));
-    return std::string(address);
-}
-
 // An error sentence of the HTTP layer as the detail after a colon.
 std::string_view detail(std::string_view sentence) {
     while (!sentence.empty() && (sentence.back() == '.' || sentence.back() == ' '))
@@ -62,7 +54,7 @@ std::optional<std::string> attempt(std::string_view text, const std::vector<std:
     const std::string address = options.base + "/report";
     auto answer = client->post(address, body_of(text, picture), "text/plain; charset=utf-8");
     if (!answer)
-        return fmt::format("could not reach {}: {}", host_of(options.base), detail(answer.message()));
+        return fmt::format("could not reach {}: {}", update::host_of(options.base), detail(answer.message()));
     if (answer->success()) return std::nullopt;
     if (answer->status == 413) return std::string("that report is too long");
     if (answer->status == 429)

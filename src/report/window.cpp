@@ -143,7 +143,7 @@ void picture_section(Ui& ui, Report& report, float w) {
                                p.height, p.png.size() / 1000),
                    sz(11), Palette::good(), Ui::body_face());
     widgets::beside(8);
-    if (widgets::button::press(ui, "TAKE IT OFF##picture")) report.picture.reset();
+    if (widgets::button::press(ui, "TAKE IT OFF")) report.picture.reset();
     prose(ui,
           "It is a picture of the whole window, so whatever is on your screen right now goes with "
           "it — including the circuit and the car.",
@@ -158,7 +158,7 @@ void log_section(Ui& ui, Report& report, float w) {
                                    report.game_log->text.size() / 1000),
                        sz(11), Palette::good(), Ui::body_face());
         widgets::beside(8);
-        bool off = widgets::button::press(ui, "TAKE IT OFF##log");
+        bool off = widgets::button::press(ui, "TAKE IT OFF");
         prose(ui,
               "It is whatever the game wrote: the apps it loaded, the paths it used, the car and "
               "the circuit. Read it below before you send it.",
