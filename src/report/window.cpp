@@ -264,6 +264,8 @@ void heading(Ui& ui, std::string_view text) {
 
 void window(Ui& ui, Report& report, const Facts& facts, const WindowEnv& env) {
     poll(report, env.program_dir);
+    // Taken first, so the frame that receives an answer already shows what it changed.
+    take_answer(report, env);
     const float w = WINDOW_WIDTH;
     ImGui::PushID("report-window");
     widgets::reserve(ImVec2(w, 0));
@@ -291,7 +293,6 @@ void window(Ui& ui, Report& report, const Facts& facts, const WindowEnv& env) {
     });
     log_section(ui, report, w);
     buttons(ui, report, facts, env);
-    take_answer(report, env);
     if (report.answer) {
         widgets::advance(6);
         prose(ui, report.answer->sentence, report.answer->sent ? Palette::good() : Palette::critical(), w);
