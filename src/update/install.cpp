@@ -267,10 +267,14 @@ void Installer::start(update::Download download, update::Policy policy) {
         }
         busy = false;
     };
+    auto body = [download = std::move(download), policy = std::move(policy), finish] {
+        finish(update::install(download, policy));
+    };
     try {
-        crashed::spawn("update-fetch", [download = std::move(download), policy = std::move(policy), finish] {
-            finish(update::install(download, policy));
-        }).detach();
+        if (spawner)
+            spawner(std::move(body));
+        else
+            crashed::spawn("update-fetch", std::move(body)).detach();
     } catch (const std::exception& e) {
         finish(update::Outcome{false, fmt::format("could not start the download: {}", e.what())});
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ struct Installer {
     std::optional<update::Outcome> said;
     // When the window first showed a successful install (the notice's clock, seconds).
     std::optional<double> succeeded;
+    // Starts the "update-fetch" thread running `body`; throws when it cannot. A named, guarded
+    // detached thread when empty.
+    std::function<void(std::function<void()> body)> spawner;
 
     std::optional<update::Outcome> outcome();
     // Sets busy and starts the "update-fetch" thread; a thread that cannot start ends the
