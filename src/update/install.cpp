@@ -261,6 +261,8 @@ std::optional<update::Outcome> Installer::outcome() {
 void Installer::start(update::Download download, update::Policy policy) {
     busy = true;
     auto finish = [this](update::Outcome outcome) {
+        // The new build is in place: it starts after the window closes, however it is closed.
+        if (outcome.installed) update::RESTART = true;
         {
             std::lock_guard lock(mutex);
             said = std::move(outcome);
