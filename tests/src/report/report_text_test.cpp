@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/loopback_server.hpp"
+#include "src/temp_dir.hpp"
 
 namespace kerbwright::report {
 namespace {
@@ -162,6 +163,28 @@ TEST(ReportPost, a_picture_travels_in_the_body) {
     EXPECT_TRUE(answer->sent);
     EXPECT_FALSE(slot.take());
     EXPECT_EQ(server.requests().at(0).body, body_of("text", &png));
+}
+
+TEST(ReportPost, the_crash_sender_posts_through_the_report_request) {
+    kwtest::TempDir dir;
+    Report report;
+    const std::pair<int, bool> cases[] = {{500, true}, {200, false}};
+    for (const auto& [status, stays] : cases) {
+        kwtest::write_text(crashed::file(dir.path()), "at src/x.cpp:1:2\n");
+        kw_test::LoopbackServer server([&](const kw_test::HttpRequest&) { return kw_test::HttpReply{status, ""}; });
+        testing::internal::CaptureStderr();
+        crashed::send_crash("at src/x.cpp:1:2", crash_post({server.url(""), std::chrono::seconds(5)}), dir.path());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(server.requests().at(0).body, crashed::automatic_body("at src/x.cpp:1:2"));
+        EXPECT_EQ(std::filesystem::exists(crashed::file(dir.path())), stays);
+        if (stays)
+            EXPECT_EQ(note::everything().back(),
+                      "! The last crash was not sent: the site answered 500. COPY IT INSTEAD still works.");
+        // A crash that did not go is offered by hand; one that went is not.
+        poll(report, dir.path());
+        EXPECT_EQ(report.crash.has_value(), stays);
+    }
+    crashed::reset_automatic();
 }
 
 }  // namespace

@@ -122,6 +122,14 @@ TEST_F(ReportWindow, do_not_send_this_deletes_the_crash_file) {
     EXPECT_FALSE(std::filesystem::exists(crashed::file(dir.path())));
 }
 
+TEST_F(ReportWindow, close_keeps_what_was_written) {
+    report.open = true;
+    report.text = "half a thought";
+    press("CLOSE");
+    EXPECT_FALSE(report.open);
+    EXPECT_EQ(report.text, "half a thought");
+}
+
 TEST_F(ReportWindow, copy_puts_the_whole_report_on_the_clipboard) {
     report.text = "copy me";
     press("COPY IT INSTEAD");
