@@ -16,7 +16,7 @@ CheckResult check(const CheckOptions& options) {
         result = text.message();
     } else if (auto manifest = Manifest::parse(*text); !manifest) {
         result = fmt::format("the update manifest is not readable: {}", manifest.message());
-    } else if (manifest->linux && is_newer(manifest->version, options.running)) {
+    } else if (manifest->for_linux && is_newer(manifest->version, options.running)) {
         result = std::move(*manifest);
     }
     if (auto* failure = std::get_if<std::string>(&result))

@@ -43,8 +43,8 @@ ac_core::Result<Manifest> Manifest::from_json(const json::Value& v) {
     Manifest m;
     r.required("version", m.version);
     r.optional("notes", m.notes);
-    r.optional("linux", m.linux);
-    r.optional("windows", m.windows);
+    r.optional("linux", m.for_linux);
+    r.optional("windows", m.for_windows);
     if (auto e = r.finish()) return *e;
     return m;
 }

@@ -22,8 +22,9 @@ struct Download {
 struct Manifest {
     std::string version;
     std::string notes;
-    std::optional<Download> linux;
-    std::optional<Download> windows;
+    // The "linux" and "windows" downloads (named apart from the compilers' "linux" macro).
+    std::optional<Download> for_linux;
+    std::optional<Download> for_windows;
 
     static ac_core::Result<Manifest> from_json(const ac_core::json::Value& v);
     // The manifest text; unknown fields are ignored, a field given twice refuses it.

@@ -100,8 +100,8 @@ NoticeAsks update_notice(Ui& ui, const update::Manifest& manifest, bool busy, co
     if (busy) {
         widgets::label(ui, "downloading…", 14 * scale, Palette::highlight(), Ui::body_face());
         ui.memory.ask_repaint();
-    } else if (update_button(ui, "Linux") && manifest.linux) {
-        installer.start(*manifest.linux, env.policy);
+    } else if (update_button(ui, "Linux") && manifest.for_linux) {
+        installer.start(*manifest.for_linux, env.policy);
     }
     outcome(ui, installer, asks);
     ImGui::PopTextWrapPos();

@@ -19,7 +19,7 @@ protected:
         KitTest::SetUp();
         manifest.version = "0.6.0";
         manifest.notes = "  Faster laps list.\n";
-        manifest.linux = update::Download{"https://example.invalid/kw", "ab", 0};
+        manifest.for_linux = update::Download{"https://example.invalid/kw", "ab", 0};
         env.installer = &installer;
         env.base = "https://kerbwright.example";
         update::RESTART = false;
@@ -74,7 +74,7 @@ TEST_F(Notice, a_failure_shows_in_red_under_the_button_again) {
     kw_test::LoopbackServer server([](const kw_test::HttpRequest&) { return kw_test::HttpReply{404, ""}; });
     kwtest::TempDir dir;
     kwtest::write_text(dir.path() / "kerbwright", "old");
-    manifest.linux->url = server.url("/kw");
+    manifest.for_linux->url = server.url("/kw");
     env.policy.program = dir.path() / "kerbwright";
     env.policy.plain_loopback = true;
     press("UPDATE NOW — Linux");

@@ -44,10 +44,10 @@ TEST(UpdateManifest, records_are_read_by_field_name) {
     auto m = Manifest::parse(R"({"version":"0.6.0","linux":{"url":"https://x/kw","sha256":"ab","size":7},
                                  "windows":null,"extra":1})");
     ASSERT_TRUE(m) << m.message();
-    ASSERT_TRUE(m->linux);
-    EXPECT_EQ(m->linux->size, 7u);
+    ASSERT_TRUE(m->for_linux);
+    EXPECT_EQ(m->for_linux->size, 7u);
     EXPECT_EQ(m->notes, "");
-    EXPECT_FALSE(m->windows);
+    EXPECT_FALSE(m->for_windows);
     const struct {
         std::string_view text, error;
     } broken[] = {
