@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/games/registry.hpp"
 #include "core/http.hpp"
 #include "core/net.hpp"
 #include "core/util/unicode.hpp"
@@ -67,6 +68,12 @@ std::optional<std::string> attempt(std::string_view text, const std::vector<std:
 void Facts::read_session_env() {
     xdg_session_type = env_utf8("XDG_SESSION_TYPE");
     wayland_display = env_utf8("WAYLAND_DISPLAY");
+}
+
+std::string simulator_name(std::string_view game_id) {
+    const auto* game = ac_core::games::registry::by_id(game_id);
+    if (!game || !game->supported()) game = ac_core::games::registry::by_id("assetto_corsa");
+    return game ? std::string(game->short_name) : std::string("Assetto Corsa");
 }
 
 std::string running_for(std::uint64_t t) {

@@ -89,6 +89,10 @@ std::optional<std::string> starting_crash(const std::filesystem::path& dir = ac_
 // that could not be sent is offered again. Cheap; the frame calls it every frame.
 void poll(Report& report, const std::filesystem::path& dir = ac_core::config::app_dir());
 
+// The short name the facts give for a game identifier; Assetto Corsa's for an unknown or planned
+// game.
+std::string simulator_name(std::string_view game_id);
+
 // "running for" text of a number of seconds.
 std::string running_for(std::uint64_t seconds);
 // The system line's session kind, " (x11)", " (wayland)" or empty.

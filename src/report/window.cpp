@@ -198,7 +198,16 @@ void start_sending(Report& report, const Facts& facts, const WindowEnv& env) {
     Slot* slot = env.slot ? env.slot : &ANSWER;
     auto body = [text = std::move(text), picture = std::move(picture), options = env.post, slot,
                  wake = env.wake] {
-        send(text, picture, options, *slot);
+        try {
+            send(text, picture, options, *slot);
+        } catch (const std::exception& e) {
+            // The window must not wait for an answer that will never come.
+            slot->put(Answer{fmt::format("the report could not be sent: {}. COPY IT INSTEAD still works.",
+                                         e.what()),
+                             false});
+            if (wake) wake();
+            throw;
+        }
         if (wake) wake();
     };
     report.sending = true;

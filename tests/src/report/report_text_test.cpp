@@ -66,6 +66,13 @@ TEST(ReportText, running_time_changes_unit_at_its_bounds) {
     for (const auto& [t, text] : cases) EXPECT_EQ(running_for(t), text) << t;
 }
 
+TEST(ReportText, the_simulator_is_named_by_its_short_name) {
+    EXPECT_EQ(simulator_name("assetto_corsa_competizione"), "Competizione");
+    EXPECT_EQ(simulator_name("assetto_corsa"), "Assetto Corsa");
+    EXPECT_EQ(simulator_name("no_such_game"), "Assetto Corsa");
+    EXPECT_EQ(simulator_name("assetto_corsa_evo"), "Assetto Corsa");  // planned
+}
+
 TEST(ReportText, bare_report_is_facts_and_trimmed_text) {
     note::Log notes;
     Report r;
