@@ -67,9 +67,11 @@ bool update_button(Ui& ui, std::string_view label) {
     if (hit.hovered) {
         widgets::pointing_hand();
         ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30);
         ImGui::TextUnformatted(
             "downloads it, checks it against its published checksum and puts it in place — the "
             "build running now is kept beside it");
+        ImGui::PopTextWrapPos();
         ImGui::EndTooltip();
     }
     return hit.clicked;
