@@ -179,69 +179,6 @@ std::array<float, N> copy(const auto& a) {
     return out;
 }
 
-// A value the game could not give is kept as 0 in the trace: the lap file writes a non-finite
-// number as null, which no reader takes back, and one bad sample must not cost the whole lap.
-void scrub(TelemetryPoint& p) {
-    auto fix = [](float& v) {
-        if (!std::isfinite(v)) v = 0.0f;
-    };
-    for (float* v : {&p.distance, &p.speed, &p.gas, &p.brake, &p.steer, &p.lat_g, &p.lon_g, &p.slip_avg,
-                     &p.x, &p.y})
-        fix(*v);
-    Detail& d = p.detail;
-    for (Wheels* w : {&d.tyre_core_temp_c, &d.tyre_temp_inner_c, &d.tyre_temp_middle_c, &d.tyre_temp_outer_c,
-                      &d.tyre_pressure_psi, &d.tyre_wear, &d.brake_temp_c, &d.brake_pad_mm, &d.wheel_load,
-                      &d.wheel_slip, &d.suspension_travel, &d.camber_rad})
-        for (float& v : *w) fix(v);
-    for (float& v : d.ride_height_m) fix(v);
-    for (float* v : {&d.vertical_g, &d.clutch, &d.fuel_litres, &d.brake_bias, &d.tc_in_action, &d.abs_in_action,
-                     &d.force_feedback, &d.air_temp_c, &d.road_temp_c})
-        fix(*v);
-}
-
-TelemetryPoint point_of(const Car& c, const Session& s) {
-    TelemetryPoint p;
-    p.distance = s.track_position;
-    p.time_ms = s.current_lap_ms;
-    p.x = s.car_position_m[0];
-    p.y = s.car_position_m[2];
-    p.speed = c.speed_kmh;
-    p.gas = c.throttle;
-    p.brake = c.brake;
-    p.gear = c.gear;
-    p.steer = c.steer_angle;
-    p.lat_g = c.acc_g[0];
-    p.lon_g = c.acc_g[2];
-    p.slip_avg = (c.wheel_slip[0] + c.wheel_slip[1] + c.wheel_slip[2] + c.wheel_slip[3]) * 0.25f;
-    p.rpms = c.rpm;
-    Detail& d = p.detail;
-    d.measured = true;
-    d.tyre_core_temp_c = copy<4>(c.tyre_core_temp_c);
-    d.tyre_temp_inner_c = copy<4>(c.tyre_temp_inner_c);
-    d.tyre_temp_middle_c = copy<4>(c.tyre_temp_middle_c);
-    d.tyre_temp_outer_c = copy<4>(c.tyre_temp_outer_c);
-    d.tyre_pressure_psi = copy<4>(c.tyre_pressure_psi);
-    d.tyre_wear = copy<4>(c.tyre_wear);
-    d.brake_temp_c = copy<4>(c.brake_temp_c);
-    d.brake_pad_mm = copy<4>(c.brake_pad_mm);
-    d.wheel_load = copy<4>(c.wheel_load);
-    d.wheel_slip = copy<4>(c.wheel_slip);
-    d.suspension_travel = copy<4>(c.suspension_travel);
-    d.camber_rad = copy<4>(c.camber_rad);
-    d.ride_height_m = copy<2>(c.ride_height_m);
-    d.vertical_g = c.acc_g[1];
-    d.clutch = c.clutch;
-    d.fuel_litres = c.fuel_litres;
-    d.brake_bias = c.brake_bias;
-    d.tc_in_action = c.tc_in_action;
-    d.abs_in_action = c.abs_in_action;
-    d.force_feedback = c.force_feedback;
-    d.air_temp_c = c.air_temp_c;
-    d.road_temp_c = c.road_temp_c;
-    scrub(p);
-    return p;
-}
-
 void build_trace(LapData& l, const LapSamples& in) {
     constexpr float M = std::numeric_limits<float>::max();
     float min_x = M, max_x = -M, min_y = M, max_y = -M;
@@ -315,6 +252,74 @@ void fill_figures(LapData& l, const Pass& p, std::size_t n_samples, const LapSam
 }
 
 }  // namespace
+
+// A value the game could not give is kept as 0 in the trace: the lap file writes a non-finite
+// number as null, which no reader takes back, and one bad sample must not cost the whole lap.
+namespace {
+
+void scrub_non_finite(TelemetryPoint& p) {
+    auto fix = [](float& v) {
+        if (!std::isfinite(v)) v = 0.0f;
+    };
+    for (float* v : {&p.distance, &p.speed, &p.gas, &p.brake, &p.steer, &p.lat_g, &p.lon_g, &p.slip_avg,
+                     &p.x, &p.y})
+        fix(*v);
+    Detail& d = p.detail;
+    for (Wheels* w : {&d.tyre_core_temp_c, &d.tyre_temp_inner_c, &d.tyre_temp_middle_c, &d.tyre_temp_outer_c,
+                      &d.tyre_pressure_psi, &d.tyre_wear, &d.brake_temp_c, &d.brake_pad_mm, &d.wheel_load,
+                      &d.wheel_slip, &d.suspension_travel, &d.camber_rad})
+        for (float& v : *w) fix(v);
+    for (float& v : d.ride_height_m) fix(v);
+    for (float* v : {&d.vertical_g, &d.clutch, &d.fuel_litres, &d.brake_bias, &d.tc_in_action, &d.abs_in_action,
+                     &d.force_feedback, &d.air_temp_c, &d.road_temp_c})
+        fix(*v);
+}
+
+}  // namespace
+
+TelemetryPoint point_of(const Car& c, const Session& s) {
+    TelemetryPoint p;
+    p.distance = s.track_position;
+    p.time_ms = s.current_lap_ms;
+    p.x = s.car_position_m[0];
+    p.y = s.car_position_m[2];
+    p.speed = c.speed_kmh;
+    p.gas = c.throttle;
+    p.brake = c.brake;
+    p.gear = c.gear;
+    p.steer = c.steer_angle;
+    p.lat_g = c.acc_g[0];
+    p.lon_g = c.acc_g[2];
+    p.slip_avg = (c.wheel_slip[0] + c.wheel_slip[1] + c.wheel_slip[2] + c.wheel_slip[3]) * 0.25f;
+    p.rpms = c.rpm;
+    Detail& d = p.detail;
+    d.measured = true;
+    d.tyre_core_temp_c = copy<4>(c.tyre_core_temp_c);
+    d.tyre_temp_inner_c = copy<4>(c.tyre_temp_inner_c);
+    d.tyre_temp_middle_c = copy<4>(c.tyre_temp_middle_c);
+    d.tyre_temp_outer_c = copy<4>(c.tyre_temp_outer_c);
+    d.tyre_pressure_psi = copy<4>(c.tyre_pressure_psi);
+    d.tyre_wear = copy<4>(c.tyre_wear);
+    d.brake_temp_c = copy<4>(c.brake_temp_c);
+    d.brake_pad_mm = copy<4>(c.brake_pad_mm);
+    d.wheel_load = copy<4>(c.wheel_load);
+    d.wheel_slip = copy<4>(c.wheel_slip);
+    d.suspension_travel = copy<4>(c.suspension_travel);
+    d.camber_rad = copy<4>(c.camber_rad);
+    d.ride_height_m = copy<2>(c.ride_height_m);
+    d.vertical_g = c.acc_g[1];
+    d.clutch = c.clutch;
+    d.fuel_litres = c.fuel_litres;
+    d.brake_bias = c.brake_bias;
+    d.tc_in_action = c.tc_in_action;
+    d.abs_in_action = c.abs_in_action;
+    d.force_feedback = c.force_feedback;
+    d.air_temp_c = c.air_temp_c;
+    d.road_temp_c = c.road_temp_c;
+    scrub_non_finite(p);
+    return p;
+}
+
 
 Windows windows_for(std::uint64_t update_rate_ms) {
     return {samples_in(83.33333f, update_rate_ms), samples_in(166.66666f, update_rate_ms)};

@@ -77,6 +77,9 @@ private:
 };
 
 // The record of one lap; `best_lap_ms` is the best lap known before it, for its consistency.
+// One trace point of a sample; a value the game could not give is kept as 0.
+TelemetryPoint point_of(const games::reading::Car& car, const games::reading::Session& session);
+
 LapData build_lap(const LapSamples& lap, std::uint64_t update_rate_ms, float pressure_target_psi,
                   std::optional<std::int32_t> best_lap_ms, float track_length_m,
                   bool track_length_measured, TelemetryAnalyzer::Clock::time_point now);

@@ -1,5 +1,6 @@
 #include "core/steady.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -98,3 +99,66 @@ std::string frames_phrase(std::uint32_t count, std::uint32_t total, Language lan
 }
 
 }  // namespace ac_core::engineer
+
+namespace ac_core::steady {
+
+void Steady::key_of(const Recommendation& r, std::string& out) {
+    out.clear();
+    out.append(r.component);
+    out.push_back('\x01');
+    out.append(r.category);
+}
+
+void Steady::clear() {
+    previous_.reset();
+    held_.clear();
+}
+
+std::vector<Recommendation> Steady::settle(float now, std::vector<Recommendation> fresh) {
+    const std::optional<float> previous = previous_;
+    previous_ = now;
+
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        Recommendation& r = fresh[i];
+        key_of(r, key_);
+        auto it = held_.find(key_);
+        if (it == held_.end()) {
+            held_.emplace(key_, Held{std::move(r), i, now, now, now, false});
+            continue;
+        }
+        Held& h = it->second;
+        // A break before the advice was released starts its wait again.
+        if (previous && !h.shown && h.last_seen < *previous) h.first_seen = now;
+        h.last_seen = now;
+        h.order = i;
+        const bool changed = r.severity != h.recommendation.severity ||
+                             r.action != h.recommendation.action;
+        if (changed || now - h.refreshed >= refresh) {
+            h.recommendation = std::move(r);
+            h.refreshed = now;
+        }
+    }
+
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (now - it->second.last_seen > linger) it = held_.erase(it);
+        else ++it;
+    }
+
+    shown_.clear();
+    for (auto& [key, h] : held_) {
+        if (!h.shown) {
+            if (h.last_seen != now || now - h.first_seen < hold) continue;
+            h.shown = true;
+        }
+        shown_.emplace_back(h.order, &h);
+    }
+    std::stable_sort(shown_.begin(), shown_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::vector<Recommendation> out;
+    out.reserve(shown_.size());
+    for (const auto& [order, h] : shown_) out.push_back(h->recommendation);
+    return out;
+}
+
+}  // namespace ac_core::steady
