@@ -10,10 +10,10 @@
 #include <memory>
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
 
 #include "core/net.hpp"
 #include "src/crashed.hpp"
+#include "src/update/digest.hpp"
 
 extern char** environ;
 
@@ -53,29 +53,6 @@ std::string_view detail(std::string_view sentence) {
     return sentence;
 }
 
-// SHA-256 over bytes that arrive piece by piece.
-class Hashing {
-public:
-    Hashing() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-        if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) ctx_.reset();
-    }
-    bool ok() const { return ctx_ != nullptr; }
-    void add(std::string_view piece) {
-        if (ctx_ && EVP_DigestUpdate(ctx_.get(), piece.data(), piece.size()) != 1) ctx_.reset();
-    }
-    std::string hex() {
-        unsigned char out[EVP_MAX_MD_SIZE];
-        unsigned int n = 0;
-        if (!ctx_ || EVP_DigestFinal_ex(ctx_.get(), out, &n) != 1) return {};
-        std::string text;
-        for (unsigned int i = 0; i < n; ++i) text += fmt::format("{:02x}", out[i]);
-        return text;
-    }
-
-private:
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx_;
-};
-
 bool allowed_address(std::string_view url, const Policy& policy) {
     if (url.starts_with("https://")) return true;
     return policy.plain_loopback && url.starts_with("http://127.0.0.1:") ;
@@ -110,7 +87,7 @@ struct Received {
 };
 
 ac_core::Status fetch_into(const Download& download, const Policy& policy, Temporary& file,
-                           Hashing& hashing) {
+                           Digesting& hashing) {
     auto http = client(policy.timeout);
     if (!http) return http.error();
     const std::uint64_t limit = download.size ? download.size : policy.longest_unsized;
@@ -179,11 +156,10 @@ Outcome install_at(const fs::path& program, const Download& download, const Poli
     ::unlink(file.path.c_str());  // a leftover of an install that was cut short
     file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (file.fd < 0) return failed(fmt::format("could not write {}: {}", quoted(file.path), errno_text(errno)));
-    Hashing hashing;
-    if (!hashing.ok()) return failed("the checksum could not be computed");
+    Digesting hashing;
     if (auto got = ac_core::net::run([&] { return fetch_into(download, policy, file, hashing); }); !got)
         return failed(got.message());
-    const std::string digest = hashing.hex();
+    const std::string digest = hashing.text();
     if (!same_digest(download.sha256, digest))
         return failed(fmt::format("the download does not match its checksum — expected {}, got {}",
                                   download.sha256, digest));
