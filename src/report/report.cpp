@@ -9,6 +9,7 @@
 #include "core/net.hpp"
 #include "core/util/unicode.hpp"
 #include "core/version.hpp"
+#include "src/state/inner.hpp"
 #include "src/update/client.hpp"
 
 namespace kerbwright::report {
@@ -68,6 +69,11 @@ std::optional<std::string> attempt(std::string_view text, const std::vector<std:
 void Facts::read_session_env() {
     xdg_session_type = env_utf8("XDG_SESSION_TYPE");
     wayland_display = env_utf8("WAYLAND_DISPLAY");
+}
+
+bool reading_in(state::State& live) {
+    auto lock = live.lock();
+    return live.inner().reading.has_value();
 }
 
 std::string simulator_name(std::string_view game_id) {

@@ -14,6 +14,10 @@
 #include "src/crashed.hpp"
 #include "src/note.hpp"
 
+namespace kerbwright::state {
+class State;
+}
+
 namespace kerbwright::report {
 
 inline constexpr std::size_t LONGEST_TEXT = 4000;
@@ -88,6 +92,10 @@ std::optional<std::string> starting_crash(const std::filesystem::path& dir = ac_
 // Applies the automatic crash send's outcome to the report once: a sent crash is dropped, a crash
 // that could not be sent is offered again. Cheap; the frame calls it every frame.
 void poll(Report& report, const std::filesystem::path& dir = ac_core::config::app_dir());
+
+// Whether the live state holds a session's facts (Facts::reading); its lock is held for the look
+// only.
+bool reading_in(state::State& live);
 
 // The short name the facts give for a game identifier; Assetto Corsa's for an unknown or planned
 // game.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/loopback_server.hpp"
+#include "src/state/inner.hpp"
 #include "src/temp_dir.hpp"
 
 namespace kerbwright::report {
@@ -71,6 +72,13 @@ TEST(ReportText, the_simulator_is_named_by_its_short_name) {
     EXPECT_EQ(simulator_name("assetto_corsa"), "Assetto Corsa");
     EXPECT_EQ(simulator_name("no_such_game"), "Assetto Corsa");
     EXPECT_EQ(simulator_name("assetto_corsa_evo"), "Assetto Corsa");  // planned
+}
+
+TEST(ReportText, reading_means_the_live_state_holds_a_sample) {
+    state::State live;
+    EXPECT_FALSE(reading_in(live));
+    live.inner().reading.emplace();
+    EXPECT_TRUE(reading_in(live));
 }
 
 TEST(ReportText, bare_report_is_facts_and_trimmed_text) {
