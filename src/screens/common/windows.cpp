@@ -2,37 +2,25 @@
 
 #include <cmath>
 
+#include "core/games/class_figures.hpp"
+
 namespace kerbwright::screens {
 namespace {
 
 using ac_core::games::CarClass;
 
-constexpr ClassTemps TEMPS[] = {
-    {85, 110, 900, 800},  // Formula
-    {80, 105, 750, 600},  // Prototype
-    {80, 100, 700, 500},  // GrandTouringPro
-    {75, 100, 650, 500},  // Gt3
-    {75, 95, 600, 450},   // Gt4
-    {70, 95, 550, 450},   // TouringCar
-    {70, 105, 500, 400},  // Road
-    {60, 90, 400, 350},   // Vintage
-};
 
 bool at_default(float v, float def) { return std::fabs(v - def) < 0.01f; }
 
 }  // namespace
 
-const ClassTemps* class_temps(CarClass car_class) {
-    auto i = static_cast<std::size_t>(static_cast<CarClass::Value>(car_class));
-    return i < std::size(TEMPS) ? &TEMPS[i] : nullptr;
-}
 
 ClassWindows resolve_windows(std::string_view car_model, float tyre_temp_min, float tyre_temp_max,
                              float brake_temp_max) {
-    const ClassTemps* row = class_temps(CarClass::from_id(car_model));
+    const auto* row = ac_core::games::class_figures(CarClass::from_id(car_model));
     ClassWindows w;
     if (row && at_default(tyre_temp_min, 70) && at_default(tyre_temp_max, 105)) {
-        w.tyre = {row->tyre_lo, row->tyre_hi, false};
+        w.tyre = {row->tyre_low, row->tyre_high, false};
     } else {
         // fmin/fmax take the other value when one is not a number.
         w.tyre = {std::fmin(tyre_temp_min, tyre_temp_max), std::fmax(tyre_temp_min, tyre_temp_max), false};

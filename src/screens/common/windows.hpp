@@ -14,11 +14,6 @@ struct ClassWindows {
     theme::Window tyre;
 };
 
-// The per-class row: tyre low and high, brake ceiling front and rear (°C); none for Unknown.
-struct ClassTemps {
-    float tyre_lo, tyre_hi, brake_front, brake_rear;
-};
-const ClassTemps* class_temps(ac_core::games::CarClass car_class);
 
 ClassWindows resolve_windows(std::string_view car_model, float tyre_temp_min, float tyre_temp_max,
                              float brake_temp_max);

@@ -16,27 +16,35 @@ namespace kerbwright::widgets {
 
 namespace fs = std::filesystem;
 
-// A private Xvfb on the first free display number, ended when the test ends.
+// A private Xvfb on a display number it picks itself (-displayfd), so tests running side by side
+// never share or kill each other's server; ended when the test ends.
 class XServer {
 public:
     XServer() {
-        for (int n = 90; n < 140; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display_ = ":" + std::to_string(n);
-            pid_ = fork();
-            if (pid_ == 0) {
-                execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr);
-                _exit(127);
-            }
-            for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return;
-            stop();
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                   nullptr);
+            _exit(127);
         }
+        close(fds[1]);
+        std::string number;
+        char c;
+        // Xvfb writes the display number and a line break once it accepts connections.
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            stop();
+            return;
+        }
+        display_ = ":" + number;
     }
     ~XServer() { stop(); }
-    bool running() const { return pid_ > 0; }
+    bool running() const { return pid_ > 0 && !display_.empty(); }
     const std::string& display() const { return display_; }
 
 private:
