@@ -1,5 +1,7 @@
 #include "core/analyzer.hpp"
 
+#include "core/games/class_figures.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -68,15 +70,6 @@ std::string local_text(std::chrono::system_clock::time_point now, const char* pa
     return text;
 }
 
-struct ClassTarget {
-    CarClass cls;
-    float psi;
-};
-constexpr ClassTarget CLASS_TARGETS[] = {
-    {CarClass::Formula, 21.0f},  {CarClass::Prototype, 24.0f},  {CarClass::GrandTouringPro, 27.0f},
-    {CarClass::Gt3, 27.5f},      {CarClass::Gt4, 27.0f},        {CarClass::TouringCar, 28.0f},
-    {CarClass::Road, 27.5f},     {CarClass::Vintage, 26.0f},
-};
 
 // Everything of the one pass over the samples.
 struct Pass {
@@ -332,8 +325,7 @@ float pressure_target(const config::AppConfig& s, const IdealPressures& car, std
     if (std::fabs(s.target_tyre_pressure - defaults.target_tyre_pressure) >= 0.01f) return s.target_tyre_pressure;
     if (car) return car->first;
     CarClass cls = CarClass::from_id(car_model);
-    for (const auto& t : CLASS_TARGETS)
-        if (t.cls == cls) return t.psi;
+    if (const auto* f = games::class_figures(cls)) return f->hot_pressure;
     return s.target_hot_pressure_front;
 }
 

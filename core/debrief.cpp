@@ -1,5 +1,7 @@
 #include "core/debrief.hpp"
 
+#include "core/games/class_figures.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,27 +21,9 @@ using engineer::Recommendation;
 using engineer::Severity;
 using games::CarClass;
 
-struct ClassLimits {
-    CarClass cls;
-    float tyre_min, tyre_max, brake_front, brake_rear;
-};
+using ClassLimits = games::ClassFigures;
 
-constexpr std::array<ClassLimits, 8> CLASS_LIMITS{{
-    {CarClass::Formula, 85, 110, 900, 800},
-    {CarClass::Prototype, 80, 105, 750, 600},
-    {CarClass::GrandTouringPro, 80, 100, 700, 500},
-    {CarClass::Gt3, 75, 100, 650, 500},
-    {CarClass::Gt4, 75, 95, 600, 450},
-    {CarClass::TouringCar, 70, 95, 550, 450},
-    {CarClass::Road, 70, 105, 500, 400},
-    {CarClass::Vintage, 60, 90, 400, 350},
-}};
-
-const ClassLimits* limits_of(CarClass c) {
-    for (const auto& l : CLASS_LIMITS)
-        if (l.cls == c) return &l;
-    return nullptr;
-}
+const ClassLimits* limits_of(CarClass c) { return games::class_figures(c); }
 
 bool near(float a, float b) { return std::fabs(a - b) <= 0.01f; }
 
@@ -134,7 +118,7 @@ void tyre_temperature(Ctx& c, const ClassLimits* limits) {
     const auto& a = c.cfg.alerts;
     float lo = std::min(a.tyre_temp_min, a.tyre_temp_max), hi = std::max(a.tyre_temp_min, a.tyre_temp_max);
     if (near(a.tyre_temp_min, 70.0f) && near(a.tyre_temp_max, 105.0f) && limits)
-        lo = limits->tyre_min, hi = limits->tyre_max;
+        lo = limits->tyre_low, hi = limits->tyre_high;
     Group hot, cold;
     for (std::size_t w = 0; w < 4; ++w) {
         float t = c.lap.avg_tyre_temp[w];

@@ -18,11 +18,22 @@ struct Sink {
     std::string* body;
     std::size_t limit;
     bool overflow = false;
+    const Client::Chunk* chunk = nullptr;
+    CURL* handle = nullptr;
 };
+
+// A streamed request hands on only the body of a successful answer; any other is kept as usual.
+bool streams(const Sink& sink) {
+    if (!sink.chunk) return false;
+    long status = 0;
+    curl_easy_getinfo(sink.handle, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status <= 299;
+}
 
 std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     std::size_t bytes = size * count;
+    if (streams(*sink)) return (*sink->chunk)(std::string_view(data, bytes)) ? bytes : 0;
     if (sink->body->size() + bytes > sink->limit) {
         sink->overflow = true;
         return 0;
@@ -84,16 +95,23 @@ Result<Response> Client::post(std::string_view url, std::string_view body,
     return perform(url, &copy, content_type, headers);
 }
 
+Result<Response> Client::get_streamed(std::string_view url, const Chunk& chunk, long* answered,
+                                      std::span<const std::string> headers) {
+    return perform(url, nullptr, {}, headers, &chunk, answered);
+}
+
 Result<Response> Client::perform(std::string_view url, const std::string* body,
                                  std::string_view content_type,
-                                 std::span<const std::string> headers) {
+                                 std::span<const std::string> headers, const Chunk* chunk,
+                                 long* answered) {
+    if (answered) *answered = 0;
     CURL* h = session_->handle;
     const Options& options = session_->options;
     curl_easy_reset(h);
 
     const std::string address(url);
     Response response;
-    Sink sink{&response.body, options.max_body_bytes};
+    Sink sink{&response.body, options.max_body_bytes, false, chunk, h};
     char detail[CURL_ERROR_SIZE] = {};
 
     Slist list;
@@ -140,7 +158,10 @@ Result<Response> Client::perform(std::string_view url, const std::string* body,
     // The handle keeps pointers to this call's buffers; drop them before they go away.
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-    if (rc != CURLE_OK) return fail(failure_sentence(rc, detail, url, options, sink));
+    if (rc != CURLE_OK) {
+        if (answered) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, answered);
+        return fail(failure_sentence(rc, detail, url, options, sink));
+    }
 
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
     const char* type = nullptr;

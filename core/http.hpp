@@ -4,6 +4,7 @@
 // drops to plain http. Every failure is one plain sentence.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,11 +47,21 @@ public:
     Result<Response> post(std::string_view url, std::string_view body,
                           std::string_view content_type, std::span<const std::string> headers = {});
 
+    // Receives a streamed body piece by piece; returning false stops the transfer.
+    using Chunk = std::function<bool(std::string_view piece)>;
+    // A GET whose body, when the status is 2xx, goes to `chunk` instead of Response::body (no
+    // size limit applies then; the body of any other answer is kept as usual). When
+    // the call fails, `answered` (if given) holds the status of an answer that had begun, else 0,
+    // so a body cut short can be told from no answer at all.
+    Result<Response> get_streamed(std::string_view url, const Chunk& chunk, long* answered = nullptr,
+                                  std::span<const std::string> headers = {});
+
 private:
     struct Session;
     explicit Client(std::unique_ptr<Session> session);
     Result<Response> perform(std::string_view url, const std::string* body,
-                             std::string_view content_type, std::span<const std::string> headers);
+                             std::string_view content_type, std::span<const std::string> headers,
+                             const Chunk* chunk = nullptr, long* answered = nullptr);
 
     std::unique_ptr<Session> session_;
 };

@@ -5,6 +5,7 @@
 // A crash is a failed internal check (`crash`), an exception nobody caught, std::terminate or a
 // fatal signal. An exception escaping a thread body run through `guard` (or `spawn`) is written
 // down and ends that thread only; anything that reaches the runtime ends the process.
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -108,10 +109,20 @@ using Post = std::function<Posted(const std::string& body)>;
 
 // The body of an automatic crash report.
 std::string automatic_body(std::string_view crash_text);
-// The "crash-report" thread's work: notes, the post, the outcome note.
-void send_crash(const std::string& crash_text, const Post& post);
-// At start-up: with the choice Always and a crash waiting, deletes the crash file and sends the
-// text from a detached thread named "crash-report". Returns whether a thread was started.
+
+// How this run's automatic send of the waiting crash stands.
+enum class Automatic { Idle, Sending, Sent, NotSent };
+Automatic automatic();
+// Back to Idle (tests).
+void reset_automatic();
+
+// The "crash-report" thread's work: notes, the post, the outcome note. The crash file in `dir`
+// is deleted only once the service accepted the report (and only while it still holds that
+// text); a failed send leaves it to be reported by hand.
+void send_crash(const std::string& crash_text, const Post& post,
+                const std::filesystem::path& dir = ac_core::config::app_dir());
+// At start-up: with the choice Always and a crash waiting, sends the text from a detached thread
+// named "crash-report". Returns whether a thread was started.
 bool send_if_allowed(Post post, const std::filesystem::path& dir = ac_core::config::app_dir());
 
 }  // namespace kerbwright::crashed

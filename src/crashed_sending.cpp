@@ -80,27 +80,51 @@ std::string automatic_body(std::string_view crash_text) {
                        crash_text);
 }
 
-void send_crash(const std::string& crash_text, const Post& post) {
+namespace {
+std::atomic<Automatic> AUTOMATIC{Automatic::Idle};
+}
+
+Automatic automatic() { return AUTOMATIC.load(); }
+void reset_automatic() { AUTOMATIC = Automatic::Idle; }
+
+void send_crash(const std::string& crash_text, const Post& post, const std::filesystem::path& dir) {
+    AUTOMATIC = Automatic::Sending;
     note::write(false, "Sending the last crash, as allowed on the first run");
-    const Posted answer = post(automatic_body(crash_text));
-    if (answer.sent)
+    Posted answer;
+    try {
+        answer = post(automatic_body(crash_text));
+    } catch (...) {
+        AUTOMATIC = Automatic::NotSent;
+        throw;
+    }
+    if (answer.sent) {
+        // A newer crash written meanwhile is not this one; it stays for the next start.
+        if (waiting(dir) == crash_text) {
+            std::error_code ec;
+            std::filesystem::remove(file(dir), ec);
+        }
         note::write(false, "The last crash was sent");
-    else
+        AUTOMATIC = Automatic::Sent;
+    } else {
         note::write(true, fmt::format("The last crash was not sent: {}", answer.sentence));
+        AUTOMATIC = Automatic::NotSent;
+    }
 }
 
 bool send_if_allowed(Post post, const std::filesystem::path& dir) {
     if (Sending::load(dir) != Sending::Always) return false;
     auto text = waiting(dir);
     if (!text) return false;
-    std::error_code ec;
-    std::filesystem::remove(file(dir), ec);
+    AUTOMATIC = Automatic::Sending;
     try {
-        spawn("crash-report", [text = std::move(*text), post = std::move(post)] {
-            send_crash(text, post);
+        spawn("crash-report", [text = std::move(*text), post = std::move(post), dir] {
+            send_crash(text, post, dir);
         }).detach();
-    } catch (const std::system_error&) {
-        return false;  // the text is lost with the deleted file
+    } catch (const std::system_error& e) {
+        AUTOMATIC = Automatic::NotSent;
+        note::write(true, fmt::format("The last crash was not sent: no thread to send it on ({})",
+                                      e.what()));
+        return false;
     }
     return true;
 }

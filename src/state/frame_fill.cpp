@@ -1,5 +1,7 @@
 #include "src/state/frame_fill.hpp"
 
+#include "core/games/class_figures.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,17 +18,8 @@ namespace {
 bool is_set(float value, float default_value) { return std::fabs(value - default_value) >= 0.01f; }
 
 float class_target(CarClass c) {
-    switch (c) {
-        case CarClass::Formula: return 21.0f;
-        case CarClass::Prototype: return 24.0f;
-        case CarClass::GrandTouringPro: return 27.0f;
-        case CarClass::Gt3: return 27.5f;
-        case CarClass::Gt4: return 27.0f;
-        case CarClass::TouringCar: return 28.0f;
-        case CarClass::Road: return 27.5f;
-        case CarClass::Vintage: return 26.0f;
-        default: return 0.0f;
-    }
+    const auto* f = ac_core::games::class_figures(c);
+    return f ? f->hot_pressure : 0.0f;
 }
 
 }  // namespace

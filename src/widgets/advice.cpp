@@ -81,7 +81,7 @@ void advice(Ui& ui, const Card& card, bool with_reasons, ac_core::Language langu
     ImGui::SameLine();
     ImGui::BeginGroup();
     float wrap = std::max(ImGui::GetContentRegionAvail().x, 60.0f);
-    wrapped(ui, card.problem, 14.0f * s, scaled(Colour::rgb(255, 255, 255), p), face, wrap);
+    wrapped(ui, card.problem, 14.0f * s, scaled(theme::strong(), p), face, wrap);
     wrapped(ui, fmt::format("»  {}", card.action), 14.0f * s, scaled(mark.colour, 0.9f * p), face, wrap);
     for (const Parameter& q : card.parameters) {
         label(ui, q.name, 11.0f * s, theme::weak(), face);

@@ -1,5 +1,7 @@
 #include "src/widgets/painter.hpp"
 
+#include <imgui_internal.h>
+
 namespace kerbwright::widgets {
 
 ImDrawList* Painter::list() const { return into ? into : ImGui::GetWindowDrawList(); }
@@ -44,6 +46,26 @@ void Painter::do_circle_filled(ImVec2 centre, float radius, Colour c) {
     list()->AddCircleFilled(centre, radius, to_draw_list(c), 8);
 }
 
+void Painter::mesh(std::span<const ImVec2> vertices, std::span<const Colour> colours,
+                   std::span<const ImDrawIdx> indices) {
+    if (opacity >= 1.0f) return do_mesh(vertices, colours, indices);
+    std::vector<Colour> f(colours.begin(), colours.end());
+    for (Colour& c : f) c = faded(c);
+    do_mesh(vertices, f, indices);
+}
+
+void Painter::do_mesh(std::span<const ImVec2> vertices, std::span<const Colour> colours,
+                      std::span<const ImDrawIdx> indices) {
+    if (vertices.empty() || colours.size() < vertices.size() || indices.size() < 3) return;
+    ImDrawList* l = list();
+    int n = static_cast<int>(indices.size() / 3 * 3);
+    l->PrimReserve(n, static_cast<int>(vertices.size()));
+    ImVec2 uv = l->_Data->TexUvWhitePixel;
+    auto base = static_cast<ImDrawIdx>(l->_VtxCurrentIdx);
+    for (std::size_t i = 0; i < vertices.size(); ++i) l->PrimWriteVtx(vertices[i], uv, to_draw_list(colours[i]));
+    for (int i = 0; i < n; ++i) l->PrimWriteIdx(static_cast<ImDrawIdx>(base + indices[static_cast<std::size_t>(i)]));
+}
+
 void Painter::do_text(ImVec2 at, Face face, float size, Colour c, std::string_view s, float wrap) {
     if (s.empty()) return;
     ImFont* font = fonts_.pick(face, size);
@@ -85,6 +107,14 @@ void Recorder::do_polyline(std::span<const ImVec2> points, Colour c, float width
 void Recorder::do_circle_filled(ImVec2 centre, float radius, Colour c) {
     ops.push_back({Kind::Circle, centre, centre, c, radius});
     Painter::do_circle_filled(centre, radius, c);
+}
+void Recorder::do_mesh(std::span<const ImVec2> vertices, std::span<const Colour> colours,
+                       std::span<const ImDrawIdx> indices) {
+    Op op{Kind::Mesh, {}, {}, colours.empty() ? Colour{} : colours[0]};
+    op.points.assign(vertices.begin(), vertices.end());
+    op.colours.assign(colours.begin(), colours.end());
+    ops.push_back(std::move(op));
+    Painter::do_mesh(vertices, colours, indices);
 }
 void Recorder::do_text(ImVec2 at, Face face, float size, Colour c, std::string_view s, float wrap) {
     Op op{Kind::Text, at, at, c, size, 0, face};

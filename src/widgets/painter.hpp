@@ -34,6 +34,8 @@ public:
     void line(ImVec2 a, ImVec2 b, Colour c, float width = 1) { do_line(a, b, faded(c), width); }
     void polyline(std::span<const ImVec2> points, Colour c, float width) { do_polyline(points, faded(c), width); }
     void circle_filled(ImVec2 centre, float radius, Colour c) { do_circle_filled(centre, radius, faded(c)); }
+    // Triangles (three indices each) over vertices with a colour each, blended between them.
+    void mesh(std::span<const ImVec2> vertices, std::span<const Colour> colours, std::span<const ImDrawIdx> indices);
     void text(ImVec2 at, Face face, float size, Colour c, std::string_view s, float wrap = 0) {
         do_text(at, face, size, faded(c), s, wrap);
     }
@@ -54,6 +56,8 @@ protected:
     virtual void do_line(ImVec2 a, ImVec2 b, Colour c, float width);
     virtual void do_polyline(std::span<const ImVec2> points, Colour c, float width);
     virtual void do_circle_filled(ImVec2 centre, float radius, Colour c);
+    virtual void do_mesh(std::span<const ImVec2> vertices, std::span<const Colour> colours,
+                         std::span<const ImDrawIdx> indices);
     virtual void do_text(ImVec2 at, Face face, float size, Colour c, std::string_view s, float wrap);
 
 private:
@@ -66,7 +70,7 @@ private:
 // A painter that also keeps a list of everything drawn, for tests.
 class Recorder : public Painter {
 public:
-    enum class Kind { Fill, Outline, Line, Polyline, Circle, Text };
+    enum class Kind { Fill, Outline, Line, Polyline, Circle, Text, Mesh };
     struct Op {
         Kind kind;
         ImVec2 a{}, b{};
@@ -76,6 +80,7 @@ public:
         Face face = Face::Mono;
         std::string text;
         std::vector<ImVec2> points;
+        std::vector<Colour> colours;  // a mesh's, per vertex
     };
 
     using Painter::Painter;
@@ -93,6 +98,8 @@ protected:
     void do_line(ImVec2 a, ImVec2 b, Colour c, float width) override;
     void do_polyline(std::span<const ImVec2> points, Colour c, float width) override;
     void do_circle_filled(ImVec2 centre, float radius, Colour c) override;
+    void do_mesh(std::span<const ImVec2> vertices, std::span<const Colour> colours,
+                 std::span<const ImDrawIdx> indices) override;
     void do_text(ImVec2 at, Face face, float size, Colour c, std::string_view s, float wrap) override;
 };
 

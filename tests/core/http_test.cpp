@@ -205,5 +205,47 @@ TEST(HttpTls, a_certificate_nobody_vouches_for_is_refused) {
     EXPECT_NE(r.message().find("certificate"), std::string::npos) << r.message();
 }
 
+TEST(HttpStreamed, a_successful_body_goes_to_the_receiver_and_any_other_is_kept) {
+    const std::string big(300'000, 'b');
+    HttpReply cut{200, "abc"};
+    cut.content_length = 10;
+    const struct {
+        HttpReply reply;
+        bool ok;
+        std::string streamed, kept;
+        long answered;
+    } cases[] = {
+        {{200, big}, true, big, "", 0},
+        {{404, "no such file"}, true, "", "no such file", 0},
+        {cut, false, "abc", "", 200},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer server([&](const HttpRequest&) { return c.reply; });
+        auto http = client(options(2000ms));
+        std::string streamed;
+        long answered = -1;
+        auto r = http.get_streamed(server.url("/x"), [&](std::string_view piece) {
+            streamed += piece;
+            return true;
+        }, &answered);
+        ASSERT_EQ(r.ok(), c.ok) << c.reply.status;
+        EXPECT_EQ(streamed, c.streamed);
+        if (r) EXPECT_EQ(r->body, c.kept);
+        if (!r) EXPECT_EQ(answered, c.answered);
+    }
+}
+
+TEST(HttpStreamed, a_receiver_that_says_stop_ends_the_transfer) {
+    LoopbackServer server([](const HttpRequest&) { return HttpReply{200, std::string(300'000, 'b')}; });
+    auto http = client(options(2000ms));
+    std::size_t got = 0;
+    auto r = http.get_streamed(server.url("/x"), [&](std::string_view piece) {
+        got += piece.size();
+        return false;
+    });
+    EXPECT_FALSE(r);
+    EXPECT_LT(got, 300'000u);
+}
+
 }  // namespace
 }  // namespace ac_core::http

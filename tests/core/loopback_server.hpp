@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,10 @@ struct HttpReply {
     std::string body;
     std::string extra_headers;  // whole lines, each ending in "\r\n"
     std::chrono::milliseconds delay{0};
+    // Close the connection without a word.
+    bool hang_up = false;
+    // The Content-Length announced, when not the body's own (a body cut short).
+    std::optional<std::size_t> content_length;
 };
 
 class LoopbackServer {
@@ -139,9 +144,10 @@ private:
         for (auto waited = std::chrono::milliseconds(0); waited < reply.delay && !stop_;
              waited += std::chrono::milliseconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (stop_) return;
+        if (stop_ || reply.hang_up) return;
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " Status\r\n" +
-                          "Content-Length: " + std::to_string(reply.body.size()) + "\r\n" +
+                          "Content-Length: " +
+                          std::to_string(reply.content_length.value_or(reply.body.size())) + "\r\n" +
                           reply.extra_headers + "Connection: close\r\n\r\n" + reply.body;
         for (std::size_t sent = 0; sent < out.size();) {
             ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <future>
+#include <thread>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -254,8 +255,37 @@ TEST(Sending, a_waiting_crash_is_sent_only_when_always_allowed) {
             return Posted{false, "the service did not answer"};
         },
         dir.path()));
-    EXPECT_FALSE(std::filesystem::exists(file(dir.path())));
     EXPECT_EQ(sent.get(), "--- sent by the program, after a crash\n--- it stopped last time\nit stopped");
+    while (automatic() == Automatic::Sending) std::this_thread::yield();
+    // Not accepted: the crash stays to be reported by hand.
+    EXPECT_EQ(automatic(), Automatic::NotSent);
+    EXPECT_TRUE(std::filesystem::exists(file(dir.path())));
+    reset_automatic();
+}
+
+TEST(Sending, a_crash_file_goes_only_once_the_service_took_it) {
+    TempDir dir;
+    const struct {
+        bool accepted;
+        std::string on_disk_meanwhile;
+        bool stays;
+    } cases[] = {
+        {true, "it stopped", false},
+        {false, "it stopped", true},
+        {true, "a newer crash", true},
+    };
+    for (const auto& c : cases) {
+        write_text(file(dir.path()), "it stopped\n");
+        testing::internal::CaptureStderr();
+        send_crash("it stopped", [&](const std::string&) {
+            write_text(file(dir.path()), c.on_disk_meanwhile);
+            return Posted{c.accepted, "no"};
+        }, dir.path());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::filesystem::exists(file(dir.path())), c.stays) << c.on_disk_meanwhile;
+        EXPECT_EQ(automatic(), c.accepted ? Automatic::Sent : Automatic::NotSent);
+    }
+    reset_automatic();
 }
 
 TEST(Sending, the_crash_sender_notes_its_outcome) {
@@ -266,15 +296,17 @@ TEST(Sending, the_crash_sender_notes_its_outcome) {
         {{true, "sent"}, "  The last crash was sent"},
         {{false, "no network"}, "! The last crash was not sent: no network"},
     };
+    TempDir dir;
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
-        send_crash("text", [&](const std::string&) { return c.answer; });
+        send_crash("text", [&](const std::string&) { return c.answer; }, dir.path());
         testing::internal::GetCapturedStderr();
         auto notes = note::everything();
         ASSERT_GE(notes.size(), 2u);
         EXPECT_EQ(notes[notes.size() - 2], "  Sending the last crash, as allowed on the first run");
         EXPECT_EQ(notes.back(), c.last_note);
     }
+    reset_automatic();
 }
 
 }  // namespace

@@ -34,4 +34,14 @@ TEST(Digest, is_always_64_lower_case_hex_characters) {
     }
 }
 
+TEST(Digest, pieces_digest_as_the_whole) {
+    const std::string whole = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    for (std::size_t step : {std::size_t(1), std::size_t(7), whole.size()}) {
+        kerbwright::update::Digesting d;
+        for (std::size_t at = 0; at < whole.size(); at += step) d.add(std::string_view(whole).substr(at, step));
+        EXPECT_EQ(d.text(), kerbwright::update::digest(whole)) << step;
+    }
+    EXPECT_EQ(kerbwright::update::Digesting().text(), kerbwright::update::digest(""));
+}
+
 }  // namespace

@@ -1,0 +1,204 @@
+// Each live tab drawn from hand-filled live values in a real window on a private X server, kept
+// as PNGs beside the build and checked not blank.
+#include <GLFW/glfw3.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "src/modules/look/look.hpp"
+#include "src/modules/motion/motion.hpp"
+#include "src/screens/common/thin.hpp"
+#include "src/screens/dashboard/page.hpp"
+#include "src/screens/ffb/ffb_page.hpp"
+#include "src/screens/live_fixture.hpp"
+#include "src/screens/records/records_view.hpp"
+#include "src/screens/telemetry/now.hpp"
+#include "src/screens/telemetry/over_the_lap.hpp"
+#include "src/temp_dir.hpp"
+#include "src/theme.hpp"
+#include "src/widgets/png.hpp"
+#include "src/widgets/tabs.hpp"
+#include "src/widgets/xserver.hpp"
+
+namespace kerbwright::screens {
+namespace {
+
+using ac_core::analyzer::LapData;
+using ac_core::analyzer::TelemetryPoint;
+namespace fs = std::filesystem;
+using ac_core::games::reading::Reading;
+using widgets::Ui;
+
+struct Filled {
+    Reading sample = testing::assetto_corsa();
+    std::deque<TelemetryPoint> history;
+    std::vector<LapData> laps;
+    std::vector<ac_core::engineer::Recommendation> advice;
+
+    Filled() {
+        sample.car.force_feedback = 1.08f;
+        sample.car.damage = {0, 12, 0, 4, 0};
+        sample.session.current_lap_ms = 61234;
+        sample.session.last_lap_ms = 138456;
+        sample.session.best_lap_ms = 137912;
+        for (int i = 0; i < 4500; ++i) {
+            TelemetryPoint p;
+            p.distance = static_cast<float>(i % 3000) / 3000.0f;
+            p.speed = 180 + 90 * std::sin(p.distance * 12.6f);
+            p.gas = 0.5f + 0.5f * std::sin(p.distance * 50);
+            p.brake = std::max(0.0f, -std::sin(p.distance * 50));
+            p.steer = 0.6f * std::sin(p.distance * 30);
+            p.lat_g = 1.8f * std::sin(p.distance * 40);
+            p.slip_avg = 0.1f + 0.1f * std::sin(p.distance * 70);
+            history.push_back(p);
+        }
+        for (int i = 0; i < 9; ++i) {
+            LapData l;
+            l.lap_number = i + 1;
+            l.lap_time_ms = 137500 + (i * 7919) % 2500;
+            l.valid = i != 3;
+            l.understeer_count = i;
+            laps.push_back(l);
+        }
+        ac_core::engineer::Recommendation r;
+        r.component = "Force Feedback";
+        r.category = "Clipping";
+        r.message = "FFB Clipping: 6% of time";
+        r.action = "Lower FFB Gain";
+        r.severity = ac_core::engineer::Severity::Warning;
+        r.confidence = 0.8f;
+        advice.push_back(r);
+    }
+    std::vector<const TelemetryPoint*> lap() const {
+        std::vector<const TelemetryPoint*> out;
+        for (std::size_t i = 3000; i < history.size(); ++i) out.push_back(&history[i]);
+        return out;
+    }
+};
+
+TEST(LiveScreenshots, each_live_tab_is_drawn_into_a_png) {
+    widgets::XServer x;
+    ASSERT_TRUE(x.running()) << "Xvfb could not start";
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ASSERT_TRUE(glfwInit());
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    GLFWwindow* window = glfwCreateWindow(1280, 800, "live", nullptr, nullptr);
+    ASSERT_TRUE(window) << "no OpenGL 3 window under Xvfb";
+    glfwMakeContextCurrent(window);
+    ImGuiContext* ctx = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    widgets::Fonts fonts;
+    ASSERT_TRUE(fonts.load(*ImGui::GetIO().Fonts, KW_FONT_DIR).ok());
+    ImGui_ImplGlfw_InitForOpenGL(window, false);
+    ImGui_ImplOpenGL3_Init("#version 130");
+    widgets::Memory memory;
+    widgets::Recorder painter(fonts);
+    motion::reset();
+    look::settle(look::Chosen{});
+    theme::apply(*ctx, &fonts);
+
+    kwtest::TempDir dir;
+    kwtest::write_text(dir / "records.json",
+                       R"([{"car_id":"ks_ferrari_488_gt3","track_name":"spa","track_config":"","time_ms":137100,)"
+                       R"("driver_name":"me","date":"2024-06-01","source":"Local"}])");
+    Filled f;
+    records::RecordsView records(dir.path(), [] {
+        return std::vector<logbook::Session>{{"s2", "2024-06-02 20:10", "ks_ferrari_488_gt3", "spa", 9, 137512},
+                                             {"s1", "2024-06-01 19:40", "ks_ferrari_488_gt3", "spa", 12, 138020}};
+    });
+    ac_core::config::AlertsConfig alerts;
+    ClassWindows w = resolve_windows(f.sample.fixed.car_model, 70, 105, 800);
+    auto strip = [](Ui& ui, std::vector<std::string> views, std::size_t at) { widgets::tabs::sub_strip(ui, views, at); };
+    struct Tab {
+        const char* name;
+        std::function<void(Ui&)> draw;
+    };
+    std::vector<Tab> tabs = {
+        {"telemetry-now",
+         [&](Ui& ui) {
+             strip(ui, {"NOW", "OVER THE LAP"}, 0);
+             telemetry::now(ui, f.sample, w);
+         }},
+        {"telemetry-over-the-lap",
+         [&](Ui& ui) {
+             strip(ui, {"NOW", "OVER THE LAP"}, 1);
+             telemetry::over_the_lap(ui, thin(f.lap()));
+         }},
+        {"dashboard", [&](Ui& ui) { dashboard::page(ui, f.sample, f.advice, nullptr, 0, alerts); }},
+        {"ffb", [&](Ui& ui) { ffb::page(ui, f.sample, f.advice, thin(f.history), f.laps, 0.031f); }},
+        {"records-here-and-now",
+         [&](Ui& ui) {
+             records.open_view(0);
+             records.strip(ui);
+             records.locked(ui, &f.sample, f.laps, nullptr, {});
+         }},
+        {"records-everything-kept",
+         [&](Ui& ui) {
+             records.open_view(1);
+             records.strip(ui);
+             records.locked(ui, &f.sample, f.laps, nullptr, {});
+         }},
+        {"records-past-sessions",
+         [&](Ui& ui) {
+             records.open_view(2);
+             records.strip(ui);
+             records.past(ui, {true, 9}, "ks_ferrari_488_gt3", "spa");
+         }},
+    };
+    fs::path out = fs::path(KW_BINARY_DIR) / "screenshots";
+    fs::create_directories(out);
+    for (const Tab& tab : tabs) {
+        std::vector<std::uint8_t> rgba(1280 * 800 * 4);
+        for (int frame = 0; frame < 3; ++frame) {
+            glfwPollEvents();
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplGlfw_NewFrame();
+            memory.begin_frame(ImGui::GetTime());
+            ImGui::NewFrame();
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+            ImGui::Begin("screen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            Ui ui{memory, fonts, painter};
+            painter.clear();
+            tab.draw(ui);
+            ImGui::End();
+            ImGui::Render();
+            int fw, fh;
+            glfwGetFramebufferSize(window, &fw, &fh);
+            glViewport(0, 0, fw, fh);
+            Colour bg = theme::backdrop();
+            glClearColor(bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            glFinish();
+            glReadPixels(0, 0, 1280, 800, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            glfwSwapBuffers(window);
+        }
+        std::vector<std::uint8_t> flipped(rgba.size());
+        for (int y = 0; y < 800; ++y)
+            std::copy_n(rgba.begin() + (799 - y) * 1280 * 4, 1280 * 4, flipped.begin() + y * 1280 * 4);
+        EXPECT_FALSE(widgets::blank(flipped)) << tab.name;
+        auto bytes = widgets::png::encode(flipped, 1280, 800);
+        fs::path file = out / (std::string("live-") + tab.name + ".png");
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_GT(fs::file_size(file), 10000u) << file;
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext(ctx);
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    look::unsettle();
+}
+
+}  // namespace
+}  // namespace kerbwright::screens
