@@ -2,6 +2,8 @@
 // strip, tab bar, status line and a waiting tab after it.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+
 #include "tests/core/temp_dir.hpp"
 #include "src/app/app.hpp"
 #include "src/widgets/headless.hpp"
@@ -31,6 +33,8 @@ struct Bench {
         app::Surroundings around;
         around.program_dir = dir.path();
         around.start_source = [](std::string_view, bool) { return app::live::idle_state(); };
+        around.published = [] { return std::optional<update::Manifest>(); };
+        std::ofstream(dir / "crash-reports.json") << "\"Never\"";
         ImGui::SetCurrentContext(h.context());
         app = app::App::create(window, &h.fonts(), true, false, std::move(around));
         // Past the splash, as every frame after the first two seconds is.

@@ -11,6 +11,7 @@
 #include "src/backdrop.hpp"
 #include "src/modules/motion/motion.hpp"
 #include "src/theme.hpp"
+#include "src/update/notice.hpp"
 #include "src/widgets/logo.hpp"
 #include "src/widgets/panel.hpp"
 
@@ -55,6 +56,34 @@ void ring(Ui& ui, ImVec2 c, float r, Colour colour) {
 }
 
 float hover(Ui& ui, Id id, bool hovered) { return ui.memory.animate_bool(derive(id, "hover"), hovered, motion::hover_seconds()); }
+
+// The update notice in its frame: the mark colour faint behind, a line of it round.
+void notice(Ui& ui, const update::Manifest& manifest, Choice& choice) {
+    const Colour mark = Palette::accent();
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    const float right = w->WorkRect.Max.x;
+    ui.paint.split(2);
+    ui.paint.channel(1);
+    ImGui::SetCursorScreenPos(ImVec2(start.x + 18.0f, start.y + 14.0f));
+    ImGui::BeginGroup();
+    float saved = w->WorkRect.Max.x;
+    w->WorkRect.Max.x = right - 18.0f;
+    launcher::NoticeAsks asks = launcher::update_notice(ui, manifest, launcher::INSTALLER.busy);
+    w->WorkRect.Max.x = saved;
+    ImGui::EndGroup();
+    const float bottom = ImGui::GetItemRectMax().y + 14.0f;
+    ui.paint.channel(0);
+    Colour fill{static_cast<std::uint8_t>(std::lround(mark.r * 0.14f)), static_cast<std::uint8_t>(std::lround(mark.g * 0.14f)),
+                static_cast<std::uint8_t>(std::lround(mark.b * 0.14f)), 36};
+    ui.paint.rect_filled(start, ImVec2(right, bottom), fill);
+    ui.paint.rect(start, ImVec2(right, bottom), mark);
+    ui.paint.merge();
+    ImGui::SetCursorScreenPos(start);
+    reserve(ImVec2(right - start.x, bottom - start.y));
+    choice.close_window = asks.close_window;
+    choice.open = asks.open;
+}
 
 }  // namespace
 
@@ -202,7 +231,10 @@ void cards(Ui& ui, const Facts& facts, Choice& choice) {
         ImGui::SameLine();
         ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCurrentWindow()->WorkRect.Max.x - 22.0f, top));
         bool forward = arrow(u, true);
-        if (back || forward) choice = {Choice::Kind::Game, std::string(ac_core::games::registry::next_to(game.id, forward).id)};
+        if (back || forward) {
+            choice.kind = Choice::Kind::Game;
+            choice.game = std::string(ac_core::games::registry::next_to(game.id, forward).id);
+        }
         advance(12.0f);
         float growth = u.memory.animate_bool(derive(u.layout_id(), "publishing"), facts.detected, motion::slide_seconds());
         if (facts.demo)
@@ -307,6 +339,11 @@ Choice launcher(Ui& ui, const ImRect& area, const Facts& facts) {
         advance(36.0f);
         masthead(ui);
         advance(24.0f);
+        if (facts.newer && facts.newer->for_linux) {
+            advance(6.0f);
+            notice(ui, *facts.newer, choice);
+            advance(24.0f);
+        }
         cards(ui, facts, choice);
         advance(18.0f);
         ImRect rule = reserve(ImVec2(COLUMN, 1.0f));
@@ -321,7 +358,10 @@ Choice launcher(Ui& ui, const ImRect& area, const Facts& facts) {
     ImGui::EndChild();
     ImGui::SetCursorScreenPos(ImVec2(area.Min.x, area.Max.y - BAND));
     advance(10.0f);
-    if (start_button(ui)) choice = {Choice::Kind::Start, {}};
+    if (start_button(ui)) {
+        choice.kind = Choice::Kind::Start;
+        choice.game.clear();
+    }
     return choice;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/games/registry.hpp"
+#include "src/update/manifest.hpp"
 #include "src/widgets/ui.hpp"
 
 namespace kerbwright::launcher {
@@ -19,6 +20,9 @@ namespace kerbwright::launcher {
 struct Choice {
     enum class Kind { Stay, Game, Start } kind = Kind::Stay;
     std::string game;  // with Game
+    // From the update notice: close the window (an update is in place), open an address.
+    bool close_window = false;
+    std::optional<std::string> open;
 };
 
 // "assetto_corsa_competizione" stays, anything else becomes "assetto_corsa".
@@ -58,6 +62,7 @@ struct Facts {
     float seconds = 0;      // since the application started, for the backdrop
     const Survey* survey = nullptr;  // this machine's when null
     std::optional<bool> running;     // the game's process; asked when absent
+    std::optional<update::Manifest> newer;  // a newer published build
 };
 
 // The whole page inside `area` (the window below the title strip).

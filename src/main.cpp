@@ -7,6 +7,8 @@
 #include "src/crashed.hpp"
 #include "src/desktop.hpp"
 #include "src/icon.hpp"
+#include "src/report/report.hpp"
+#include "src/update/install.hpp"
 
 using namespace kerbwright;
 
@@ -17,12 +19,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     crashed::watch();
-    // The report sender is not part of this build yet: a waiting crash is kept in the notes.
-    crashed::send_if_allowed([](const std::string&) {
-        return crashed::Posted{false, "this copy of the program cannot send reports yet"};
-    });
+    crashed::send_if_allowed(report::crash_post());
     if (flags.crash_on_purpose) crashed::on_purpose();
 
+    // Taken before the window opens: an update replaces the file at this path.
+    update::program_at_start();
     const auto executable = ac_core::current_executable();
     app::move_saved_laps(app::saved_laps_candidates(executable), ac_core::config::app_dir() / "saved_laps");
     desktop::refresh(ac_core::process_environment(), executable);
@@ -36,8 +37,12 @@ int main(int argc, char** argv) {
                                                 std::function<void()> repaint) {
         app::Surroundings around;
         around.repaint = std::move(repaint);
+        around.open_link = app::open_link;
         return app::App::create(window, &fonts, demo, framed, std::move(around));
     });
+    if (auto restarted = update::restart_if_updated(); !restarted)
+        std::fprintf(stderr, "kerbwright: the update is installed but it could not be restarted: %s\n",
+                     restarted.message().c_str());
     if (!ran) {
         std::fprintf(stderr, "Error: %s\n", ran.message().c_str());
         return 1;

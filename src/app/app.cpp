@@ -7,6 +7,8 @@
 
 #include "src/app/repaint.hpp"
 #include "src/crashed.hpp"
+#include "src/report/window.hpp"
+#include "src/widgets/png.hpp"
 #include "src/modules/look/look.hpp"
 #include "src/modules/motion/motion.hpp"
 #include "src/splash.hpp"
@@ -36,7 +38,7 @@ std::unique_ptr<App> App::create(Window& window, const Fonts* fonts, bool demo, 
     }
     app->state = app->around.start_source(app->game, demo);
     app->started_at = Clock::now();
-    app->report.crash = crashed::waiting(dir);
+    app->report.crash = kerbwright::report::starting_crash(dir);
     app->module_tabs = screens::module_tabs(app->around.contributed());
     app->demo = demo;
     app->framed = framed;
@@ -93,7 +95,10 @@ void App::act(const launcher::Choice& choice) {
         if (state) around.stop_source(*state);
         state = std::move(fresh);
         game = choice.game;
-    } else if (choice.kind == Kind::Start) {
+    }
+    if (choice.close_window) window.close();
+    if (choice.open && around.open_link) around.open_link(*choice.open);
+    if (choice.kind == Kind::Start) {
         started = true;
         bridge::start_mirror(demo, launcher::shown_game(game).supported()->steam_app_id, bridge, start_message,
                              around.mirror);
@@ -123,7 +128,80 @@ void panel(const char* id, const ImRect& r, Colour fill, F&& body) {
     ImGui::End();
 }
 
+// A modal window centred over the darkened window. Returns whether a primary click fell on the
+// darkened part this frame.
+template <class F>
+bool modal(const char* id, std::uint8_t dim, float margin, F&& body) {
+    const Colour edge = Palette::highlight();
+    // The darkening is painted when the frame is rendered, after every push has been popped.
+    ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, dim / 255.0f);
+    ImGui::PushStyleColor(ImGuiCol_PopupBg,
+                          ImGui::ColorConvertU32ToFloat4(to_draw_list(kerbwright::report::modal_fill(theme::backdrop()))));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(to_draw_list(edge)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, static_cast<float>(look::CORNERS));
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, 1.5f);
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    bool beside = false;
+    if (ImGui::BeginPopupModal(id, nullptr,
+                               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+        ImGuiWindow* w = ImGui::GetCurrentWindow();
+        // The bands are drawn after it in the frame; the question stays over them.
+        ImGui::BringWindowToDisplayFront(w);
+        bool close = body();
+        beside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                 !ImRect(w->Pos, ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y)).Contains(ImGui::GetIO().MousePos);
+        if (close) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(2);
+    return beside;
+}
+
 }  // namespace
+
+void App::crash_question(Ui& ui) {
+    if (crash_asked || !kerbwright::report::asks_about_crashes(crash_asked, around.program_dir)) return;
+    // Only an answer ends the question; a click beside it does nothing.
+    modal("##crash-question", 170, 16.0f, [&] {
+        kerbwright::report::ask_about_crashes(ui, crash_asked, around.program_dir);
+        return crash_asked;
+    });
+}
+
+void App::report_window(Ui& ui) {
+    if (!report.open) return;
+    kerbwright::report::Facts facts;
+    facts.looking_at = selected < screens.size() ? screens[selected]->title() : std::string("the launcher");
+    facts.seconds = static_cast<std::uint64_t>(seconds());
+    facts.width = ImGui::GetIO().DisplaySize.x;
+    facts.height = ImGui::GetIO().DisplaySize.y;
+    facts.zoom = window.zoom();
+    facts.game_name = kerbwright::report::simulator_name(game);
+    facts.reading = kerbwright::report::reading_in(*state);
+    facts.read_session_env();
+    kerbwright::report::WindowEnv env;
+    env.program_dir = around.program_dir;
+    env.wake = around.repaint;
+    bool beside = modal("##problem-report", 170, 14.0f, [&] {
+        kerbwright::report::window(ui, report, facts, env);
+        return !report.open;
+    });
+    if (beside) report.open = false;
+}
+
+void App::picture_taken(const std::vector<std::uint8_t>& rgba, int width, int height) {
+    report.wants_picture = false;
+    std::vector<std::uint8_t> png = widgets::png::encode(rgba, width, height);
+    if (png.empty())
+        report.picture.reset();
+    else
+        report.picture = kerbwright::report::Picture{std::move(png), width, height};
+}
 
 void App::ui(Ui& ui) {
     if (!report.graphics) report.graphics = window.adapter().value_or("not reported");
@@ -132,9 +210,11 @@ void App::ui(Ui& ui) {
         repaint::within(0);
     }
     choose_zoom();
+    kerbwright::report::poll(report, around.program_dir);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const ImRect whole(ImVec2(0, 0), display);
     float top = 0;
+    crash_question(ui);
     if (!framed) {
         resize_zones(whole);
         panel("##title-strip", ImRect(0, 0, display.x, STRIP_HEIGHT), theme::noninteractive_fill(),
@@ -147,6 +227,7 @@ void App::ui(Ui& ui) {
         top += TOP_BAR_HEIGHT;
         float bottom = std::max(top, display.y - STATUS_HEIGHT);
         panel("##status-line", ImRect(0, bottom, display.x, display.y), fill, [&] { status_line(ui); });
+        report_window(ui);
         panel("##screen-area", ImRect(0, top, display.x, bottom), fill, [&] { screen_area(ui, whole); });
         if (lan_open) {
             // The LAN module's tab, when it exists, stands in for the dialog.
@@ -166,6 +247,7 @@ void App::ui(Ui& ui) {
             facts.detected = live::has_reading(*state);
             facts.demo = demo;
             facts.seconds = seconds();
+            facts.newer = around.published();
             choice = launcher::launcher(ui, area, facts);
         });
         act(choice);

@@ -17,6 +17,8 @@
 #include "src/app/window.hpp"
 #include "src/bridge/start.hpp"
 #include "src/launcher.hpp"
+#include "src/report/report.hpp"
+#include "src/update/check.hpp"
 #include "src/screens/registry.hpp"
 #include "src/widgets/tabs.hpp"
 #include "src/widgets/ui.hpp"
@@ -27,14 +29,6 @@ inline constexpr float STRIP_HEIGHT = 38.0f;
 inline constexpr float TOP_BAR_HEIGHT = 46.0f;
 inline constexpr float STATUS_HEIGHT = 26.0f;
 inline constexpr std::string_view SCALE_MARKER = "scale-chosen";
-
-// The problem report as far as the frame touches it; the report window fills the rest.
-struct Report {
-    std::optional<std::string> crash;  // the waiting crash text
-    bool open = false;
-    std::optional<std::string> graphics;
-    bool wants_picture = false;
-};
 
 // How the application reaches what lies outside the window; the defaults are the real ones.
 struct Surroundings {
@@ -47,6 +41,10 @@ struct Surroundings {
     std::function<std::vector<screens::Contribution>()> contributed = [] { return std::vector<screens::Contribution>{}; };
     std::filesystem::path program_dir = ac_core::config::app_dir();
     bridge::Surroundings mirror;
+    // The newer published build, asked every frame of the launcher.
+    std::function<std::optional<update::Manifest>()> published = [] { return launcher::published(); };
+    // Opens an address in the browser.
+    std::function<void(const std::string&)> open_link;
 };
 
 // The zoom for a monitor this many points high: its height over 1080, held to 0.75..2.5.
@@ -74,6 +72,10 @@ public:
     void status_line(widgets::Ui& ui);
     void screen_area(widgets::Ui& ui, const ImRect& whole);
     void act(const launcher::Choice& choice);
+    void crash_question(widgets::Ui& ui);
+    void report_window(widgets::Ui& ui);
+    // The screenshot the report asked for: the window's pixels, rows top to bottom.
+    void picture_taken(const std::vector<std::uint8_t>& rgba, int width, int height);
 
     // The title strip's subtitle: "launcher" before START, then the selected tab's title.
     std::string subtitle() const;
@@ -86,7 +88,7 @@ public:
     screens::Screens screens;
     std::size_t selected = 0;
     std::string game;
-    Report report;
+    kerbwright::report::Report report;
     std::vector<widgets::tabs::Extra> module_tabs;
     std::optional<std::string> start_message;
     Clock::time_point started_at;

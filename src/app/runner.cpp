@@ -4,6 +4,9 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <fmt/format.h>
 
 #include "src/app/repaint.hpp"
@@ -110,6 +113,14 @@ void apply_zoom(float zoom) {
 
 }  // namespace
 
+void open_link(const std::string& address) {
+    // xdg-open gets the address as its one argument; no shell is involved.
+    const char* argv[] = {"xdg-open", address.c_str(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0)
+        crashed::spawn("link", [pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
 ac_core::Status run(const Options& options, const Creator& create) {
     // The font atlas is baked (and turned into the texture's pixels) while the window opens.
     struct Baked {
@@ -213,6 +224,17 @@ ac_core::Status run(const Options& options, const Creator& create) {
         glClearColor(c[0], c[1], c[2], c[3]);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (app->report.wants_picture && fw > 0 && fh > 0) {
+            // The report's screenshot: this frame as drawn, rows turned top to bottom.
+            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(fw) * fh * 4), rows(rgba.size());
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            const std::size_t stride = static_cast<std::size_t>(fw) * 4;
+            for (int y = 0; y < fh; ++y)
+                std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>((fh - 1 - y) * stride), stride,
+                            rows.begin() + static_cast<std::ptrdiff_t>(y * stride));
+            app->picture_taken(rows, fw, fh);
+        }
         glfwSwapBuffers(native);
 
         wait = repaint::take();

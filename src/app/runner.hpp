@@ -26,6 +26,9 @@ struct Options {
 using Creator = std::function<std::unique_ptr<App>(Window& window, const widgets::Fonts& fonts,
                                                    std::function<void()> repaint)>;
 
+// Opens an address in the desktop's browser, without waiting for it.
+void open_link(const std::string& address);
+
 // Opens the window and runs until it is closed; the application object is dropped before this
 // returns. Fails with the toolkit's error when the window cannot be opened.
 ac_core::Status run(const Options& options, const Creator& create);

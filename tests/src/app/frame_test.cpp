@@ -6,6 +6,7 @@
 
 #include "core/temp_dir.hpp"
 #include "src/app/app.hpp"
+#include "src/crashed.hpp"
 #include "src/modules/look/look.hpp"
 #include "src/modules/motion/motion.hpp"
 #include "src/widgets/headless.hpp"
@@ -25,6 +26,8 @@ protected:
         h = std::make_unique<Headless>(ImVec2(1280, 800));
         // A second run on this machine: the zoom is not touched unless a test asks for it.
         std::ofstream(dir / "scale-chosen") << "x";
+        // The crash question was answered on an earlier run, unless a test takes it back.
+        std::ofstream(dir / "crash-reports.json") << "\"Never\"";
     }
     void TearDown() override {
         app.reset();
@@ -44,6 +47,8 @@ protected:
         a.stop_source = [this](state::State& s) { stopped.push_back(&s); };
         a.mirror.executable = dir / "bin" / "kerbwright";
         a.mirror.env = ac_core::fixed_environment({{"HOME", dir.path().string()}});
+        a.published = [this] { return newer; };
+        a.open_link = [this](const std::string& to) { opened.push_back(to); };
         return a;
     }
     void make(bool demo, bool framed = false) {
@@ -61,6 +66,8 @@ protected:
     std::vector<std::string> started_games;
     std::vector<std::shared_ptr<state::State>> states;
     std::vector<state::State*> stopped;
+    std::optional<update::Manifest> newer;
+    std::vector<std::string> opened;
 };
 
 const ImVec2 START(640, 738);
@@ -205,6 +212,67 @@ TEST_F(Frame, a_waiting_crash_offers_to_report_it) {
     frame();
     EXPECT_TRUE(drew("REPORT THE LAST CRASH"));
     EXPECT_FALSE(drew("REPORT A PROBLEM"));
+}
+
+TEST_F(Frame, the_crash_question_stands_over_the_launcher_until_answered) {
+    std::filesystem::remove(dir / "crash-reports.json");
+    make(true);
+    frame();
+    ASSERT_TRUE(drew("NO, ASK ME NOTHING"));
+    click(START);  // beside the question: nothing happens
+    EXPECT_FALSE(app->started);
+    frame();
+    const auto* no = h->recorder().text_op("NO, ASK ME NOTHING");
+    ASSERT_TRUE(no);
+    click(ImVec2(no->a.x + 4, no->a.y + 4));
+    EXPECT_TRUE(app->crash_asked);
+    EXPECT_EQ(crashed::Sending::load(dir.path()), crashed::Sending::Never);
+    frame();
+    EXPECT_FALSE(drew("NO, ASK ME NOTHING"));
+    click(START);
+    EXPECT_TRUE(app->started);
+}
+
+TEST_F(Frame, the_report_button_opens_the_report_and_a_click_beside_it_closes_it) {
+    make(true);
+    frame();
+    click(START);
+    frame();
+    const auto* button = h->recorder().text_op("REPORT A PROBLEM");
+    ASSERT_TRUE(button);
+    click(ImVec2(button->a.x + 4, button->a.y + 4));
+    EXPECT_TRUE(app->report.open);
+    frame();
+    frame();
+    EXPECT_GT(h->recorder().ops.size(), 0u);
+    click(ImVec2(20, 400));
+    EXPECT_FALSE(app->report.open);
+}
+
+TEST_F(Frame, a_screenshot_becomes_the_reports_picture) {
+    make(true);
+    app->report.wants_picture = true;
+    std::vector<std::uint8_t> rgba(4 * 3 * 2, 200);
+    app->picture_taken(rgba, 3, 2);
+    EXPECT_FALSE(app->report.wants_picture);
+    ASSERT_TRUE(app->report.picture);
+    EXPECT_EQ(app->report.picture->width, 3);
+    EXPECT_EQ(app->report.picture->height, 2);
+    const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), app->report.picture->png.begin()));
+}
+
+TEST_F(Frame, a_newer_published_build_shows_its_notice_on_the_launcher) {
+    update::Manifest m;
+    m.version = "0.6.0";
+    m.for_linux = update::Download{"https://example.invalid/kerbwright", std::string(64, 'a'), 0};
+    newer = m;
+    make(true);
+    frame();
+    EXPECT_TRUE(drew("v0.6.0 IS OUT"));
+    newer.reset();
+    frame();
+    EXPECT_FALSE(drew("v0.6.0 IS OUT"));
 }
 
 TEST(Zoom, monitor_height_over_1080_held_to_its_bounds) {

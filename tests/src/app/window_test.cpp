@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/temp_dir.hpp"
+#include "tests/src/widgets/xserver.hpp"
 
 // Last, and tidied: Xlib's macros collide with common names.
 #include <X11/Xlib.h>
@@ -31,41 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-// A private Xvfb on the first free display number, ended with the test.
-class XServer {
-public:
-    XServer() {
-        for (int n = 140; n < 200; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display_ = ":" + std::to_string(n);
-            pid_ = fork();
-            if (pid_ == 0) {
-                execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr);
-                _exit(127);
-            }
-            for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-                std::this_thread::sleep_for(milliseconds(50));
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return;
-            stop();
-        }
-    }
-    ~XServer() { stop(); }
-    bool running() const { return pid_ > 0; }
-    const std::string& display() const { return display_; }
-
-private:
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-    std::string display_;
-    pid_t pid_ = -1;
-};
 
 // What a shell command wrote to its standard output.
 std::string output_of(const std::string& command) {
@@ -146,7 +112,8 @@ std::optional<int> wait_exit(pid_t pid, milliseconds bound) {
 }
 
 TEST(Window, demo_opens_the_launcher_starts_into_the_tabs_and_closes_with_status_0) {
-    XServer x;
+    // A 1080-point-high screen: the zoom chosen on the first run stays 1.
+    kerbwright::widgets::XServer x("1920x1080x24");
     ASSERT_TRUE(x.running()) << "Xvfb could not start";
     kw_test::TempDir home;
     fs::path program = home / "config/kerbwright";

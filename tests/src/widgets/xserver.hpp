@@ -20,14 +20,14 @@ namespace fs = std::filesystem;
 // never share or kill each other's server; ended when the test ends.
 class XServer {
 public:
-    XServer() {
+    explicit XServer(const char* screen = "1280x800x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                    nullptr);
             _exit(127);
         }
