@@ -6,24 +6,14 @@
 namespace kerbwright::widgets {
 namespace {
 
-// Whole blocks for letters; single code points for the symbols the texts use.
-constexpr ImWchar RANGES[] = {
-    0x0020, 0x024F,  // Basic Latin, Latin-1, Latin Extended-A and -B
-    0x0370, 0x03FF,  // Greek
-    0x0400, 0x052F,  // Cyrillic and its supplement
-    0x1D62, 0x1D62,  // subscript i
+// Whole blocks for letters; for symbols only the code points the texts use (below), so the
+// atlas bakes quickly at start-up.
+constexpr ImWchar LETTERS[] = {
+    0x0020, 0x017F,  // Basic Latin, Latin-1, Latin Extended-A
+    0x0391, 0x03C9,  // Greek letters
+    0x0400, 0x04FF,  // Cyrillic
     0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
     0x2030, 0x203A,  // per mille, primes, angle quotes
-    0x2070, 0x209C,  // superscripts and subscripts
-    0x20AC, 0x20AC,  // euro
-    0x2190, 0x21FF,  // arrows
-    0x2200, 0x22FF,  // mathematical operators
-    0x2300, 0x230F,  // ceilings and floors
-    0x23F5, 0x23FA,  // transport symbols
-    0x25A0, 0x25FF,  // geometric shapes
-    0x2600, 0x26FF,  // miscellaneous symbols (warning sign)
-    0x2700, 0x27BF,  // dingbats (check marks, heavy bars)
-    0,
 };
 
 const std::vector<unsigned> NEEDED = {
@@ -34,22 +24,36 @@ const std::vector<unsigned> NEEDED = {
     0x25BE, 0x25CF, 0x26A0, 0x2713, 0x275A,
 };
 
+// The letter blocks followed by every needed symbol as a range of one, built once.
+const ImWchar* ranges() {
+    static const std::vector<ImWchar> all = [] {
+        std::vector<ImWchar> r(std::begin(LETTERS), std::end(LETTERS));
+        for (unsigned c : NEEDED) {
+            r.push_back(static_cast<ImWchar>(c));
+            r.push_back(static_cast<ImWchar>(c));
+        }
+        r.push_back(0);
+        return r;
+    }();
+    return all.data();
+}
+
 ImFont* add(ImFontAtlas& atlas, const std::string& main, const std::string& filler, float size) {
     ImFontConfig cfg;
-    cfg.OversampleH = 2;
+    cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     cfg.PixelSnapH = false;
-    ImFont* font = atlas.AddFontFromFileTTF(main.c_str(), size, &cfg, RANGES);
+    ImFont* font = atlas.AddFontFromFileTTF(main.c_str(), size, &cfg, ranges());
     if (!font) return nullptr;
     ImFontConfig merge = cfg;
     merge.MergeMode = true;
-    atlas.AddFontFromFileTTF(filler.c_str(), size, &merge, RANGES);
+    atlas.AddFontFromFileTTF(filler.c_str(), size, &merge, ranges());
     return font;
 }
 
 }  // namespace
 
-const ImWchar* glyph_ranges() { return RANGES; }
+const ImWchar* glyph_ranges() { return ranges(); }
 const std::vector<unsigned>& needed_characters() { return NEEDED; }
 
 ac_core::Result<void> Fonts::load(ImFontAtlas& atlas, const std::string& dir) {
