@@ -30,6 +30,18 @@ std::array<float, N> f32s(const std::uint8_t* p, std::size_t off) {
     return v;
 }
 
+}  // namespace ac_core::games::page
+
+namespace ac_core::games::reading {
+struct Car;
+}
+
+namespace ac_core::games::page {
+
+// The start of the physics page, laid out alike by both games: pedals, engine, motion, the
+// per-wheel channels up to the force feedback.
+void decode_shared_physics(const std::uint8_t* p, reading::Car& c);
+
 // `units` UTF-16 code units up to the first zero one, decoded with every unpaired surrogate
 // replaced by U+FFFD; never fails.
 std::string utf16_text(const std::uint8_t* p, std::size_t units);

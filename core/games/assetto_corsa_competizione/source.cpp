@@ -44,30 +44,7 @@ void decode_fixed(const std::uint8_t* s, reading::Fixed& x) {
 }
 
 void decode_car(const std::uint8_t* p, reading::Car& c) {
-    c.throttle = f32(p, 4);
-    c.brake = f32(p, 8);
-    c.fuel_litres = f32(p, 12);
-    c.gear = i32(p, 16) - 1;
-    c.rpm = i32(p, 20);
-    c.steer_angle = f32(p, 24);
-    c.speed_kmh = f32(p, 28);
-    c.acc_g = f32s<3>(p, 44);
-    c.wheel_slip = f32s<4>(p, 56);
-    c.wheel_load = f32s<4>(p, 72);
-    c.tyre_pressure_psi = f32s<4>(p, 88);
-    c.tyre_wear = f32s<4>(p, 120);
-    c.tyre_core_temp_c = f32s<4>(p, 152);
-    c.camber_rad = f32s<4>(p, 168);
-    c.suspension_travel = f32s<4>(p, 184);
-    c.tc = f32(p, 204);
-    c.damage = f32s<5>(p, 224);
-    c.tyres_off_track = i32(p, 244);
-    c.pit_limiter = i32(p, 248) != 0;
-    c.abs = f32(p, 252);
-    c.ride_height_m = f32s<2>(p, 268);
-    c.air_temp_c = f32(p, 288);
-    c.road_temp_c = f32(p, 292);
-    c.force_feedback = f32(p, 308);
+    page::decode_shared_physics(p, c);
     c.brake_temp_c = f32s<4>(p, 348);
     c.clutch = f32(p, 364);
     c.tyre_temp_inner_c = f32s<4>(p, 368);
