@@ -29,7 +29,7 @@ std::unique_ptr<App> App::create(Window& window, const Fonts* fonts, bool demo, 
     if (ImGuiContext* ctx = ImGui::GetCurrentContext()) theme::apply(*ctx, fonts);
     auto config = ac_core::config::AppConfig::load(dir);
     app->game = launcher::offered(config ? config.value().game : std::string());
-    app->screens = app->around.screens();
+    app->screens = app->around.screens(dir);
     if (!app->around.start_source) {
         auto repaint = app->around.repaint;
         app->around.start_source = [repaint](std::string_view game, bool demo) {

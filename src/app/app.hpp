@@ -37,7 +37,10 @@ struct Surroundings {
     // Empty: the real telemetry source, asking `repaint` for frames.
     std::function<std::shared_ptr<state::State>(std::string_view game, bool demo)> start_source;
     std::function<void(state::State&)> stop_source = live::stop_source;
-    std::function<screens::Screens()> screens = [] { return screens::all_with({}); };
+    // The list of screens, reading its settings from the program's directory given.
+    std::function<screens::Screens(const std::filesystem::path&)> screens = [](const std::filesystem::path& dir) {
+        return screens::all_with({}, dir);
+    };
     std::function<std::vector<screens::Contribution>()> contributed = [] { return std::vector<screens::Contribution>{}; };
     std::filesystem::path program_dir = ac_core::config::app_dir();
     bridge::Surroundings mirror;

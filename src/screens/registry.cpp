@@ -2,29 +2,41 @@
 
 #include <algorithm>
 
+#include "core/config.hpp"
 #include "src/screens/coming.hpp"
+#include "src/screens/live_screens.hpp"
 
 namespace kerbwright::screens {
 namespace {
 
+using ac_core::config::AppConfig;
+
+// What a screen may copy from when the list is built.
+struct Built {
+    const AppConfig& config;
+    const std::filesystem::path& program_dir;
+};
+using Make = std::unique_ptr<Screen> (*)(const Built&);
+
 struct Tab {
     std::string_view title;
     std::vector<std::string> views;
+    Make make = nullptr;  // none: the tab is built as `Coming`
 };
 
-// Tabs whose screens join later are built as `Coming` from this table; a finished screen takes
-// its row's place in `built_in`.
 const std::vector<Tab>& tabs() {
     static const std::vector<Tab> table = {
-        {"DASHBOARD", {}},
-        {"TELEMETRY", {"NOW", "OVER THE LAP"}},
+        {"DASHBOARD", {}, [](const Built& b) { return make_dashboard(b.config.alerts); }},
+        {"TELEMETRY", {"NOW", "OVER THE LAP"}, [](const Built& b) { return make_telemetry(b.config.alerts); }},
         {"ENGINEER", {"LIVE FEED", "POST-STINT", "PRESSURES"}},
         {"ANALYSIS",
          {"OVERVIEW", "ALL CHANNELS", "TRACES", "MAP", "CORNERS", "BRAKING", "DYNAMICS", "ENGINE", "CONSISTENCY"}},
         {"STRATEGY", {}},
-        {"FFB", {}},
+        {"FFB", {}, [](const Built&) { return make_ffb(); }},
         {"SETUP", {"ON DISK", "SETUP CLOUD"}},
-        {"RECORDS", {"HERE AND NOW", "EVERYTHING KEPT", "PAST SESSIONS"}},
+        {"RECORDS",
+         {"HERE AND NOW", "EVERYTHING KEPT", "PAST SESSIONS"},
+         [](const Built& b) { return make_records(b.program_dir); }},
         {"GUIDE", {}},
         {"SETTINGS", {"DISPLAY", "ENGINEER", "IN-GAME PANEL", "SHARING", "SYSTEM", "ABOUT"}},
         {"MODULES", {}},
@@ -34,14 +46,22 @@ const std::vector<Tab>& tabs() {
 
 }  // namespace
 
-Screens built_in() {
+Screens built_in(const std::filesystem::path& program_dir) {
+    auto loaded = AppConfig::load(program_dir);
+    const AppConfig config = loaded ? loaded.value() : AppConfig{};
+    const Built built{config, program_dir};
     Screens out;
-    for (const Tab& t : tabs()) out.push_back(std::make_unique<Coming>(std::string(t.title), t.views));
+    for (const Tab& t : tabs()) {
+        if (t.make)
+            out.push_back(t.make(built));
+        else
+            out.push_back(std::make_unique<Coming>(std::string(t.title), t.views));
+    }
     return out;
 }
 
-Screens all_with(Screens module_screens) {
-    Screens list = built_in();
+Screens all_with(Screens module_screens, const std::filesystem::path& program_dir) {
+    Screens list = built_in(program_dir);
     for (auto& m : module_screens) {
         std::optional<std::string> r = m->replaces();
         auto same = list.end();
@@ -58,7 +78,7 @@ Screens all_with(Screens module_screens) {
 const std::vector<std::string>& built_in_titles() {
     static const std::vector<std::string> titles = [] {
         std::vector<std::string> out;
-        for (const auto& s : built_in()) out.push_back(s->title());
+        for (const Tab& t : tabs()) out.emplace_back(t.title);
         return out;
     }();
     return titles;
@@ -67,7 +87,7 @@ const std::vector<std::string>& built_in_titles() {
 const TitleViews& built_in_views() {
     static const TitleViews views = [] {
         TitleViews out;
-        for (const auto& s : built_in()) out.emplace_back(s->title(), s->views());
+        for (const Tab& t : tabs()) out.emplace_back(std::string(t.title), t.views);
         return out;
     }();
     return views;

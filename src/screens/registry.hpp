@@ -1,6 +1,7 @@
 #pragma once
 // The one place that says which screens exist and in what order: the eleven built-in tabs, then
 // the screens of switched-on modules, a module screen taking the tab of the one it replaces.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,14 +14,15 @@
 namespace kerbwright::screens {
 
 // The built-in screens in tab order: DASHBOARD, TELEMETRY, ENGINEER, ANALYSIS, STRATEGY, FFB,
-// SETUP, RECORDS, GUIDE, SETTINGS, MODULES.
-Screens built_in();
+// SETUP, RECORDS, GUIDE, SETTINGS, MODULES. The settings and records are read from the program's
+// directory now, once per build of the list.
+Screens built_in(const std::filesystem::path& program_dir);
 
 // The built-ins with the module screens placed: a screen whose `replaces` names a title in the
 // list so far takes that screen's place, every other one is appended.
-Screens all_with(Screens module_screens);
+Screens all_with(Screens module_screens, const std::filesystem::path& program_dir);
 
-// Built once per process, each from a throw-away set of built-in screens.
+// The titles and views of the built-in tabs, without building a screen.
 const std::vector<std::string>& built_in_titles();
 using TitleViews = std::vector<std::pair<std::string, std::vector<std::string>>>;
 const TitleViews& built_in_views();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/screens/registry.hpp"
+#include "src/temp_dir.hpp"
 
 namespace kerbwright::screens {
 namespace {
@@ -24,15 +25,31 @@ std::vector<std::string> titles(const Screens& list) {
     return out;
 }
 
+// The list reads its settings from a program directory of the test's own.
+class Registry : public ::testing::Test {
+protected:
+    Screens all(Screens mods = {}) { return all_with(std::move(mods), dir.path()); }
+    kwtest::TempDir dir;
+};
+
 const std::vector<std::string> ELEVEN = {"DASHBOARD", "TELEMETRY", "ENGINEER", "ANALYSIS", "STRATEGY", "FFB",
                                          "SETUP",     "RECORDS",   "GUIDE",    "SETTINGS", "MODULES"};
 
-TEST(Registry, without_modules_the_list_is_the_eleven_built_in_tabs_in_order) {
-    EXPECT_EQ(titles(all_with({})), ELEVEN);
+TEST_F(Registry, without_modules_the_list_is_the_eleven_built_in_tabs_in_order) {
+    EXPECT_EQ(titles(all()), ELEVEN);
     EXPECT_EQ(built_in_titles(), ELEVEN);
 }
 
-TEST(Registry, views_of_a_tab_by_exact_title) {
+TEST_F(Registry, every_built_screen_has_the_views_the_table_lists_for_its_tab) {
+    auto list = built_in(dir.path());
+    ASSERT_EQ(list.size(), built_in_views().size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i]->title(), built_in_views()[i].first);
+        EXPECT_EQ(list[i]->views(), built_in_views()[i].second) << list[i]->title();
+    }
+}
+
+TEST_F(Registry, views_of_a_tab_by_exact_title) {
     EXPECT_EQ(views_of("SETUP"), (std::vector<std::string>{"ON DISK", "SETUP CLOUD"}));
     EXPECT_TRUE(views_of("Setup").empty());
     EXPECT_TRUE(views_of("GUIDE").empty());
@@ -44,7 +61,7 @@ TEST(Registry, views_of_a_tab_by_exact_title) {
     for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(built_in_views()[i].first, ELEVEN[i]);
 }
 
-TEST(Registry, module_screens_take_the_tab_they_replace_or_come_after_modules) {
+TEST_F(Registry, module_screens_take_the_tab_they_replace_or_come_after_modules) {
     Screens mods;
     mods.push_back(std::make_unique<Stand>("MY TELEMETRY", "TELEMETRY"));
     mods.push_back(std::make_unique<Stand>("CIRCUIT", std::nullopt));
@@ -54,18 +71,18 @@ TEST(Registry, module_screens_take_the_tab_they_replace_or_come_after_modules) {
     want[1] = "BETTER";
     want.push_back("CIRCUIT");
     want.push_back("ORPHAN");
-    EXPECT_EQ(titles(all_with(std::move(mods))), want);
+    EXPECT_EQ(titles(all(std::move(mods))), want);
 }
 
-TEST(Registry, a_replacing_module_screen_leaves_the_built_in_views_alone) {
+TEST_F(Registry, a_replacing_module_screen_leaves_the_built_in_views_alone) {
     Screens mods;
     mods.push_back(std::make_unique<Stand>("DASH", "ANALYSIS"));
-    auto list = all_with(std::move(mods));
+    auto list = all(std::move(mods));
     EXPECT_EQ(list[3]->title(), "DASH");
     EXPECT_EQ(views_of("ANALYSIS").size(), 9u);
 }
 
-TEST(Registry, module_tabs_skip_screens_that_stand_in_for_a_tab) {
+TEST_F(Registry, module_tabs_skip_screens_that_stand_in_for_a_tab) {
     std::vector<Contribution> c;
     c.push_back({"circuit", "the track in 3D", std::make_unique<Stand>("CIRCUIT", std::nullopt)});
     c.push_back({"qel", "your screens", std::make_unique<Stand>("DASH", "ANALYSIS")});
@@ -78,10 +95,10 @@ TEST(Registry, module_tabs_skip_screens_that_stand_in_for_a_tab) {
     EXPECT_EQ(tabs[1].title, "LAN");
 }
 
-TEST(Registry, selection_after_a_rebuild_keeps_the_title_else_modules_else_the_first) {
+TEST_F(Registry, selection_after_a_rebuild_keeps_the_title_else_modules_else_the_first) {
     Screens mods;
     mods.push_back(std::make_unique<Stand>("CIRCUIT", std::nullopt));
-    auto list = all_with(std::move(mods));
+    auto list = all(std::move(mods));
     EXPECT_EQ(select_after_rebuild(list, "CIRCUIT"), 11u);
     EXPECT_EQ(select_after_rebuild(list, "LIBRARY"), 10u);
     EXPECT_EQ(select_after_rebuild(list, std::nullopt), 10u);
@@ -90,8 +107,8 @@ TEST(Registry, selection_after_a_rebuild_keeps_the_title_else_modules_else_the_f
     EXPECT_EQ(select_after_rebuild(none, "GONE"), 0u);
 }
 
-TEST(Registry, open_view_past_the_last_view_leaves_the_view_unchanged) {
-    auto list = built_in();
+TEST_F(Registry, open_view_past_the_last_view_leaves_the_view_unchanged) {
+    auto list = built_in(dir.path());
     Screen& telemetry = *list[1];
     telemetry.open_view(1);
     EXPECT_EQ(telemetry.current_view(), 1u);

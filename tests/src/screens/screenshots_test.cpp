@@ -1,5 +1,6 @@
 // Each live tab drawn from hand-filled live values in a real window on a private X server, kept
-// as PNGs beside the build and checked not blank.
+// as PNGs beside the build and checked not blank: the pages on their own, then the tabs' screens
+// over a live state holding the same values.
 #include <GLFW/glfw3.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
@@ -18,6 +19,8 @@
 #include "src/screens/ffb/ffb_page.hpp"
 #include "src/screens/live_fixture.hpp"
 #include "src/screens/records/records_view.hpp"
+#include "src/screens/registry.hpp"
+#include "src/state/inner.hpp"
 #include "src/screens/telemetry/now.hpp"
 #include "src/screens/telemetry/over_the_lap.hpp"
 #include "src/temp_dir.hpp"
@@ -74,6 +77,16 @@ struct Filled {
         r.severity = ac_core::engineer::Severity::Warning;
         r.confidence = 0.8f;
         advice.push_back(r);
+    }
+    void into(state::State& live) const {
+        auto lock = live.lock();
+        state::Inner& in = live.inner();
+        in.reading = sample;
+        for (const TelemetryPoint& p : history) in.history.push_back(p);
+        in.laps = laps;
+        in.advice = advice;
+        in.ffb_clipping = 0.031f;
+        in.session_laps = laps.size();
     }
     std::vector<const TelemetryPoint*> lap() const {
         std::vector<const TelemetryPoint*> out;
@@ -153,6 +166,24 @@ TEST(LiveScreenshots, each_live_tab_is_drawn_into_a_png) {
              records.past(ui, {true, 9}, "ks_ferrari_488_gt3", "spa");
          }},
     };
+    state::State live;
+    f.into(live);
+    Screens screens = built_in(dir.path());
+    auto through = [&](std::string_view title, std::size_t view) {
+        return [&, title, view](Ui& ui) {
+            for (auto& s : screens)
+                if (s->title() == title) {
+                    s->open_view(view);
+                    s->ui(ui, live);
+                }
+        };
+    };
+    tabs.push_back({"screen-dashboard", through("DASHBOARD", 0)});
+    tabs.push_back({"screen-telemetry-now", through("TELEMETRY", 0)});
+    tabs.push_back({"screen-telemetry-over-the-lap", through("TELEMETRY", 1)});
+    tabs.push_back({"screen-ffb", through("FFB", 0)});
+    tabs.push_back({"screen-records-here-and-now", through("RECORDS", 0)});
+    tabs.push_back({"screen-records-past-sessions", through("RECORDS", 2)});
     fs::path out = fs::path(KW_BINARY_DIR) / "screenshots";
     fs::create_directories(out);
     for (const Tab& tab : tabs) {
