@@ -1,9 +1,6 @@
 // Each live tab drawn from hand-filled live values in a real window on a private X server, kept
 // as PNGs beside the build and checked not blank: the pages on their own, then the tabs' screens
 // over a live state holding the same values.
-#include <GLFW/glfw3.h>
-#include <imgui_impl_glfw.h>
-#include <imgui_impl_opengl3.h>
 
 #include <cmath>
 #include <deque>
@@ -25,9 +22,8 @@
 #include "src/screens/telemetry/over_the_lap.hpp"
 #include "src/temp_dir.hpp"
 #include "src/theme.hpp"
-#include "src/widgets/png.hpp"
 #include "src/widgets/tabs.hpp"
-#include "src/widgets/xserver.hpp"
+#include "tests/src/widgets/shot_window.hpp"
 
 namespace kerbwright::screens {
 namespace {
@@ -96,27 +92,11 @@ struct Filled {
 };
 
 TEST(LiveScreenshots, each_live_tab_is_drawn_into_a_png) {
-    widgets::XServer x;
-    ASSERT_TRUE(x.running()) << "Xvfb could not start";
-    setenv("DISPLAY", x.display().c_str(), 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ASSERT_TRUE(glfwInit());
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    GLFWwindow* window = glfwCreateWindow(1280, 800, "live", nullptr, nullptr);
-    ASSERT_TRUE(window) << "no OpenGL 3 window under Xvfb";
-    glfwMakeContextCurrent(window);
-    ImGuiContext* ctx = ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    widgets::Fonts fonts;
-    ASSERT_TRUE(fonts.load(*ImGui::GetIO().Fonts, KW_FONT_DIR).ok());
-    ImGui_ImplGlfw_InitForOpenGL(window, false);
-    ImGui_ImplOpenGL3_Init("#version 130");
-    widgets::Memory memory;
-    widgets::Recorder painter(fonts);
+    widgets::ShotWindow shots("live");
+    ASSERT_EQ(shots.problem(), "");
     motion::reset();
     look::settle(look::Chosen{});
-    theme::apply(*ctx, &fonts);
+    theme::apply(shots.context(), &shots.fonts());
 
     kwtest::TempDir dir;
     kwtest::write_text(dir / "records.json",
@@ -187,47 +167,11 @@ TEST(LiveScreenshots, each_live_tab_is_drawn_into_a_png) {
     fs::path out = fs::path(KW_BINARY_DIR) / "screenshots";
     fs::create_directories(out);
     for (const Tab& tab : tabs) {
-        std::vector<std::uint8_t> rgba(1280 * 800 * 4);
-        for (int frame = 0; frame < 3; ++frame) {
-            glfwPollEvents();
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui_ImplGlfw_NewFrame();
-            memory.begin_frame(ImGui::GetTime());
-            ImGui::NewFrame();
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-            ImGui::Begin("screen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-            Ui ui{memory, fonts, painter};
-            painter.clear();
-            tab.draw(ui);
-            ImGui::End();
-            ImGui::Render();
-            int fw, fh;
-            glfwGetFramebufferSize(window, &fw, &fh);
-            glViewport(0, 0, fw, fh);
-            Colour bg = theme::backdrop();
-            glClearColor(bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-            glFinish();
-            glReadPixels(0, 0, 1280, 800, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-            glfwSwapBuffers(window);
-        }
-        std::vector<std::uint8_t> flipped(rgba.size());
-        for (int y = 0; y < 800; ++y)
-            std::copy_n(rgba.begin() + (799 - y) * 1280 * 4, 1280 * 4, flipped.begin() + y * 1280 * 4);
-        EXPECT_FALSE(widgets::blank(flipped)) << tab.name;
-        auto bytes = widgets::png::encode(flipped, 1280, 800);
+        auto picture = shots.shoot(tab.draw);
+        EXPECT_FALSE(widgets::blank(picture)) << tab.name;
         fs::path file = out / (std::string("live-") + tab.name + ".png");
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        EXPECT_GT(fs::file_size(file), 10000u) << file;
+        EXPECT_GT(widgets::ShotWindow::save(file, picture), 10000u) << file;
     }
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplGlfw_Shutdown();
-    ImGui::DestroyContext(ctx);
-    glfwDestroyWindow(window);
-    glfwTerminate();
     look::unsettle();
 }
 
