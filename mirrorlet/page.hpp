@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/overlay/frame.hpp"
 #include "core/util/result.hpp"
 
 namespace mirrorlet::page {
 
 // The in-game frame's page, mapped into the game by the mirror.
-inline constexpr std::string_view FRAME_PAGE_NAME = "AcTools.CSP.Limited.KWPL.v1";
-inline constexpr std::uint64_t FRAME_PAGE_SIZE = 2484;
+inline constexpr std::string_view FRAME_PAGE_NAME = ac_core::overlay::frame::OVERLAY_MMF_NAME;
+inline constexpr std::uint64_t FRAME_PAGE_SIZE = ac_core::overlay::frame::FRAME_SIZE;
 inline constexpr std::uint64_t LARGEST_PAGE = 64ull * 1024 * 1024;
 
 struct Page {
