@@ -73,4 +73,22 @@ private:
     bool replaced_ = false;
 };
 
+// One game's three pages: a page set opened with that game's fixed layout.
+template <const PageLayout& Layout>
+class LaidOutPages {
+public:
+    static Result<LaidOutPages> open(std::string_view dir) {
+        auto set = PageSet::open(dir, Layout);
+        if (!set) return set.error();
+        return LaidOutPages(std::move(set).value());
+    }
+    Status refresh() { return pages_.refresh(); }
+    const std::uint8_t* copy(Page p) const { return pages_.copy(p); }
+    bool replaced() const { return pages_.replaced(); }
+
+private:
+    explicit LaidOutPages(PageSet pages) : pages_(std::move(pages)) {}
+    PageSet pages_;
+};
+
 }  // namespace ac_core::games

@@ -15,20 +15,6 @@ inline constexpr std::size_t GRAPHICS_SIZE = 360;
 inline constexpr PageLayout LAYOUT{STATIC_SIZE,   PHYSICS_SIZE, GRAPHICS_SIZE,
                                    VERSION,       "Assetto Corsa", Page::Graphics};
 
-class Memory {
-public:
-    static Result<Memory> open(std::string_view dir = SHM_MEM_DIR) {
-        auto set = PageSet::open(dir, LAYOUT);
-        if (!set) return set.error();
-        return Memory(std::move(set).value());
-    }
-    Status refresh() { return pages_.refresh(); }
-    const std::uint8_t* copy(Page p) const { return pages_.copy(p); }
-    bool replaced() const { return pages_.replaced(); }
-
-private:
-    explicit Memory(PageSet pages) : pages_(std::move(pages)) {}
-    PageSet pages_;
-};
+using Memory = LaidOutPages<LAYOUT>;
 
 }  // namespace ac_core::games::assetto_corsa::shm
